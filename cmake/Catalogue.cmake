@@ -1,0 +1,12 @@
+# Turns the English (United States) string table of res/lang/en-US.rc into a
+# C++ table for the host build, which has no resources of its own.
+# Usage: cmake -DINPUT=... -DOUTPUT=... -P Catalogue.cmake
+file(STRINGS "${INPUT}" lines ENCODING UTF-8)
+set(out "// Generated from ${INPUT}\n")
+foreach(line IN LISTS lines)
+    if(line MATCHES "^[ \t]*([0-9]+)[ \t]+(\".*\")[ \t]*$")
+        string(APPEND out "{${CMAKE_MATCH_1}, L${CMAKE_MATCH_2}},\n")
+    endif()
+endforeach()
+file(WRITE "${OUTPUT}.tmp" "${out}")
+file(COPY_FILE "${OUTPUT}.tmp" "${OUTPUT}" ONLY_IF_DIFFERENT)

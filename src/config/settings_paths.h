@@ -1,0 +1,19 @@
+#pragma once
+// Where the settings files are: app.exe reads app.ini beside it; the per-user
+// file under APPDATA holds the remembered runtime folder.
+
+#include "platform/handles.h"
+
+#include <optional>
+#include <string>
+
+// The launcher's own full path. When it cannot be obtained, message 202 with
+// 208 and the error code is shown (owned by messageOwner) and nullopt returned.
+[[nodiscard]] std::optional<std::wstring> executablePath(platform::WindowHandle messageOwner);
+
+// The path up to and including its last "." followed by "ini"; nullopt for a
+// path without any ".".
+[[nodiscard]] std::optional<std::wstring> settingsFilePathFor(const std::wstring& executable);
+
+// settingsFilePathFor(executablePath(messageOwner)).
+[[nodiscard]] std::optional<std::wstring> settingsFilePath(platform::WindowHandle messageOwner);

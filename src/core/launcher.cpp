@@ -1,0 +1,25 @@
+#include "core/launcher.h"
+
+#include "platform/process.h"
+
+Launcher::~Launcher() {
+    // For an ordinary application this is where the main thread waits until
+    // the Java application's non-daemon threads have ended.
+    if (javaVm) {
+        javaVm->DestroyJavaVM();
+        javaVm = nullptr;
+    }
+    mainStartedEvent = platform::Event();
+}
+
+int runLauncherProcess() {
+    int exitCode = -1;
+    {
+        Launcher launcher;
+        platform::useSystemDefaultThreadLocale();
+        platform::touchWindowManager();
+        exitCode = launcher.initialise() ? launcher.run() : -1;
+    }
+    platform::releaseWindowFramework();
+    return exitCode;
+}

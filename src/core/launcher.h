@@ -1,0 +1,105 @@
+#pragma once
+// The one central object of a launcher process: a plain record of the fields
+// every area owns, and the operations of each area, grouped by area. The
+// entry point builds it on its stack, drives initialise and run, and its
+// destruction is the teardown.
+
+#include "core/arguments.h"
+#include "discovery/jvm_type.h"
+#include "discovery/runtime_candidate.h"
+#include "discovery/runtime_version.h"
+#include "platform/handles.h"
+#include "platform/threads.h"
+#include "vmoptions/vm_option_list.h"
+
+#include <jni.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+using CreateJavaVmFunction = jint(JNICALL*)(JavaVM** vm, void** env, void* arguments);
+using GetDefaultJavaVmInitArgsFunction = jint(JNICALL*)(void* arguments);
+using FindClassFromBootLoaderFunction = jclass(JNICALL*)(JNIEnv* env, const char* name);
+
+enum class StandardStream { Output, Error };
+
+class Launcher {
+public:
+    Launcher() = default;
+    ~Launcher();  // the teardown
+    Launcher(const Launcher&) = delete;
+    Launcher& operator=(const Launcher&) = delete;
+
+    // ---- lifecycle (core) ----
+    [[nodiscard]] bool initialise();
+    [[nodiscard]] std::int32_t run();
+    void setWorkingDirectory();
+    [[nodiscard]] std::int32_t runPairedExecutable();
+
+    // ---- settings (config) ----
+    [[nodiscard]] bool readSettings();
+
+    // ---- runtime discovery (discovery) ----
+    [[nodiscard]] bool findJavaRuntime();
+    void checkJvmArchitecture();
+
+    // ---- VM options (vmoptions) ----
+    void prepareRuntimeEnvironment();
+    bool assembleVmOptions();
+
+    // ---- VM hosting (vmhost) ----
+    [[nodiscard]] bool loadJvmLibrary(const std::wstring& libraryPath);
+    [[nodiscard]] std::int32_t runVmThread();
+    [[nodiscard]] bool createVm();
+    [[nodiscard]] bool invokeMainClass();
+
+    // ---- fields, in declaration order ----
+    JvmType jvmType = JvmType::Default;
+    std::wstring jvmLibraryPath;
+    JavaVM* javaVm = nullptr;
+    JNIEnv* jniEnv = nullptr;
+    std::wstring mainClassName;
+    std::vector<RuntimeCandidate> runtimeCandidates;  // working data of the search
+    RuntimeVersion minimumVersion;
+    RuntimeVersion maximumVersion;
+    ArgumentList arguments;
+    platform::WindowHandle messageOwnerWindow = nullptr;
+    bool isService = false;
+    bool favorJdk = false;
+    bool favorJre = false;
+    bool searchBothKinds = true;
+    bool allowJRockit = false;
+    bool allowSun = true;
+    bool allowIbm = false;
+    bool favorJRockit = false;
+    bool favorSun = true;
+    bool favorIbm = false;
+    std::wstring productName;
+    std::wstring productCode;
+    std::wstring upgradeCode;
+    VmOptionList vmOptions;
+    std::vector<std::wstring> preferredVersions;
+    std::wstring jrePath;
+    std::wstring libraryPath;
+    std::wstring outputFile;
+    std::wstring errorFile;
+    bool appendOutput = false;
+    bool appendError = false;
+    std::wstring systemPath;
+    std::wstring extraArguments;
+    std::wstring pairedExecutable;
+    bool waitForPairedExecutable = false;
+    bool failureCheck = false;
+    bool overrideWorkingDir = false;
+    std::int64_t vmThreadStackSize = 0;
+    platform::Event mainStartedEvent;  // created by the single-instance channel
+    bool usePairedExecutable = false;
+    CreateJavaVmFunction createJavaVmEntry = nullptr;
+    GetDefaultJavaVmInitArgsFunction defaultInitArgsEntry = nullptr;
+    FindClassFromBootLoaderFunction findBootClassEntry = nullptr;
+};
+
+// The whole process: construct, set the thread locale, initialise and run,
+// tear down; returns the process exit code.
+[[nodiscard]] int runLauncherProcess();

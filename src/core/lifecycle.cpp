@@ -1,0 +1,41 @@
+#include "config/settings_paths.h"
+#include "core/launcher.h"
+
+#include "platform/files.h"
+#include "platform/process.h"
+
+bool Launcher::initialise() {
+    parseCommandLine(arguments);
+    if (!readSettings()) return false;
+    if (overrideWorkingDir) setWorkingDirectory();
+    return findJavaRuntime();
+}
+
+std::int32_t Launcher::run() {
+    if (usePairedExecutable) return runPairedExecutable();
+
+    prepareRuntimeEnvironment();
+    if (!loadJvmLibrary(jvmLibraryPath)) return -1;
+    // After an empty class path (already reported) the VM is still created
+    // with the options gathered so far.
+    (void)assembleVmOptions();
+    return runVmThread();
+}
+
+void Launcher::setWorkingDirectory() {
+    const auto path = executablePath(messageOwnerWindow);
+    if (!path) return;
+    const auto separator = path->rfind(L'\\');
+    if (separator != std::wstring::npos && separator >= 1)
+        (void)platform::setCurrentDirectory(path->substr(0, separator));
+}
+
+std::int32_t Launcher::runPairedExecutable() {
+    auto child = platform::ChildProcess::start(pairedExecutable, platform::commandLine());
+    if (!waitForPairedExecutable) {
+        child.abandon();  // the child runs on; its handles go with this process
+        return 0;
+    }
+    child.waitForExit();
+    return static_cast<std::int32_t>(child.exitCode().value_or(0));
+}

@@ -1,0 +1,61 @@
+#pragma once
+// The message catalogue of the launcher's resources and the error message box.
+
+#include "platform/handles.h"
+
+#include <cstdint>
+#include <string>
+
+// Catalogue ids of the string table.
+enum class MessageId : unsigned {
+    WindowsException = 202,        // "Windows exception: %s (errno = %d).\n"
+    JniExceptionWithReason = 203,  // "JNI exception: %s\nReason: %s.\n"
+    ComError = 204,
+    JniException = 205,
+    RuntimeNotFoundServer = 206,   // "... a JRE with a server JVM (%s) from:"
+    RuntimeNotFound = 207,         // "... a JRE (%s) from:"
+    ModulePathFailed = 208,
+    ClassPathMissing = 209,
+    MainClassMissing = 210,
+    MainClassLoadFailed = 211,
+    CreateJavaVmMissing = 212,
+    CreateVmFailed = 213,
+    BrowseForRuntime = 214,
+    MainClassNotFound = 215,
+    MainMethodMissing = 216,
+    LatestVersion = 217,
+    MaximumVersion = 218,
+    MinimumVersion = 219,
+    ExactVersion = 220,
+    VersionRange = 221,
+    JvmLibraryLoadFailed = 222,
+    InitialiseFailed = 223,
+    ModuleInitialiseFailed = 224,
+    ReasonUnknown = 225,
+    ReasonThreadDetached = 226,
+    ReasonJniVersion = 227,
+    ReasonNotEnoughMemory = 228,
+    ReasonVmExists = 229,
+    ReasonInvalidArguments = 230,
+};
+
+// The catalogue text of this id in the language the platform chooses; empty
+// when the id is missing.
+[[nodiscard]] std::wstring loadMessage(MessageId id);
+
+// printf-style formatting of the catalogue's shapes: each %s takes the next
+// text, %d the number, "%%" stands for one "%". Placeholders beyond the
+// arguments given come out empty; any other "%" sequence is copied as written.
+[[nodiscard]] std::wstring formatMessage(const std::wstring& format, const std::wstring& text);
+[[nodiscard]] std::wstring formatMessage(const std::wstring& format, const std::wstring& text,
+                                         std::int32_t number);
+[[nodiscard]] std::wstring formatMessage(const std::wstring& format, const std::wstring& first,
+                                         const std::wstring& second);
+
+// MessageBoxW(owner, text, null caption, MB_OK | MB_ICONERROR).
+void showErrorMessage(platform::WindowHandle owner, const std::wstring& text);
+
+// The two shapes of a formatted error, each shown in one box.
+void showErrorMessage(platform::WindowHandle owner, MessageId format, const std::wstring& text);
+void showErrorMessage(platform::WindowHandle owner, MessageId format, const std::wstring& text,
+                      std::int32_t number);

@@ -1,0 +1,13 @@
+#pragma once
+
+#include "discovery/runtime_version.h"
+
+#include <string>
+
+// One admitted runtime of the registry search.
+struct RuntimeCandidate {
+    RuntimeVersion version;
+    std::wstring javaHome;  // with a trailing "\"
+    bool serverVm = false;
+    bool preferred = false;
+};

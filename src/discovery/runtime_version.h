@@ -1,0 +1,26 @@
+#pragma once
+// Java runtime version numbers as written in registry key names and settings.
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+struct RuntimeVersion {
+    std::array<std::int32_t, 4> parts{};
+    // Digit groups read: 1 to 4, 5 for more than four, 0 after a failed parse.
+    std::int32_t count = 0;
+};
+
+struct ParsedRuntimeVersion {
+    RuntimeVersion version;
+    bool ok = false;
+};
+
+// Parts not given take the fill value.
+[[nodiscard]] ParsedRuntimeVersion parseRuntimeVersion(const std::wstring& text, std::int32_t fill);
+[[nodiscard]] std::wstring formatRuntimeVersion(const RuntimeVersion& version);
+[[nodiscard]] int compareRuntimeVersions(const RuntimeVersion& a, const RuntimeVersion& b);
+[[nodiscard]] bool isUnsetVersion(const RuntimeVersion& version);
+[[nodiscard]] bool isWithinBounds(const RuntimeVersion& version, const RuntimeVersion& minimum,
+                                  const RuntimeVersion& maximum);
+[[nodiscard]] bool matchesPreferredVersion(const RuntimeVersion& candidate, const RuntimeVersion& preferred);

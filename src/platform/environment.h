@@ -1,0 +1,16 @@
+#pragma once
+// Process environment variables.
+
+#include <optional>
+#include <string>
+
+namespace platform {
+
+// GetEnvironmentVariableW, read whole; nullopt when the variable is not set.
+[[nodiscard]] std::optional<std::wstring> environmentVariable(const std::wstring& name);
+bool setEnvironmentVariable(const std::wstring& name, const std::wstring& value);
+// ExpandEnvironmentStringsW: size query, then the expansion up to its first
+// NUL. nullopt when the size query returns 0.
+[[nodiscard]] std::optional<std::wstring> expandEnvironmentStrings(const std::wstring& text);
+
+} // namespace platform

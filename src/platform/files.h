@@ -1,0 +1,64 @@
+#pragma once
+// Files and folders.
+
+#include "platform/handles.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace platform {
+
+// The launcher's own full path (GetModuleFileNameW of the main module), read
+// whole however long it is. nullopt on failure; lastError() then holds the code.
+[[nodiscard]] std::optional<std::wstring> moduleFilePath();
+
+// FindFirstFileW on the full path: true when the name exists, as a file or as a
+// folder. The search handle is closed at once.
+[[nodiscard]] bool pathExists(const std::wstring& path);
+
+// FindFirstFileW on a name: whether it was found, and GetLastError when not.
+struct PathProbe {
+    bool found = false;
+    ErrorCode error = 0;
+};
+[[nodiscard]] PathProbe probePath(const std::wstring& path);
+
+// FindFirstFileW/FindNextFileW over a pattern; calls visit with each bare name
+// (cFileName) in the order the search returns them. False when FindFirstFileW
+// failed.
+bool forEachDirectoryMatch(const std::wstring& pattern,
+                           const std::function<void(const std::wstring& name)>& visit);
+
+bool setCurrentDirectory(const std::wstring& path);
+// CreateDirectoryW / RemoveDirectoryW; on failure lastError() holds the code.
+bool createDirectory(const std::wstring& path);
+bool removeDirectory(const std::wstring& path);
+
+// A read-only view of a whole file (CreateFileW, CreateFileMappingW,
+// MapViewOfFile). Released in the order view, mapping, file.
+class MappedFile {
+public:
+    static MappedFile openReadOnly(const std::wstring& path);
+    MappedFile() = default;
+    MappedFile(MappedFile&& other) noexcept;
+    MappedFile& operator=(MappedFile&& other) noexcept;
+    MappedFile(const MappedFile&) = delete;
+    MappedFile& operator=(const MappedFile&) = delete;
+    ~MappedFile();
+
+    [[nodiscard]] explicit operator bool() const noexcept { return view_ != nullptr; }
+    [[nodiscard]] const std::uint8_t* data() const noexcept { return static_cast<const std::uint8_t*>(view_); }
+    [[nodiscard]] std::size_t size() const noexcept { return size_; }
+
+private:
+    void close() noexcept;
+    UniqueHandle file_;
+    UniqueHandle mapping_;
+    const void* view_ = nullptr;
+    std::size_t size_ = 0;
+};
+
+} // namespace platform

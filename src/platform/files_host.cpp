@@ -1,0 +1,137 @@
+#include "platform/files.h"
+#include "platform/host_handle.h"
+#include "platform/host_text.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <fnmatch.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <vector>
+
+namespace platform {
+
+namespace {
+constexpr ErrorCode kFileNotFound = 2;
+constexpr ErrorCode kPathNotFound = 3;
+constexpr ErrorCode kAlreadyExists = 183;
+
+ErrorCode windowsErrorOf(int error) {
+    switch (error) {
+    case ENOENT: return kPathNotFound;
+    case EEXIST: return kAlreadyExists;
+    case EACCES: return 5;
+    default: return error == 0 ? 0 : 31;
+    }
+}
+} // namespace
+
+std::optional<std::wstring> moduleFilePath() {
+    std::vector<char> buffer(PATH_MAX);
+    const ssize_t length = readlink("/proc/self/exe", buffer.data(), buffer.size());
+    if (length <= 0) {
+        setLastError(windowsErrorOf(errno));
+        return std::nullopt;
+    }
+    return host::fromUtf8(std::string(buffer.data(), static_cast<std::size_t>(length)));
+}
+
+PathProbe probePath(const std::wstring& path) {
+    struct stat info {};
+    if (stat(host::toNativePath(path).c_str(), &info) == 0) return {true, 0};
+    return {false, errno == ENOENT ? kFileNotFound : windowsErrorOf(errno)};
+}
+
+bool pathExists(const std::wstring& path) { return probePath(path).found; }
+
+bool forEachDirectoryMatch(const std::wstring& pattern,
+                           const std::function<void(const std::wstring& name)>& visit) {
+    const std::string native = host::toNativePath(pattern);
+    const auto slash = native.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : native.substr(0, slash + 1);
+    const std::string namePattern = slash == std::string::npos ? native : native.substr(slash + 1);
+    DIR* dir = opendir(folder.c_str());
+    if (!dir) return false;
+    bool any = false;
+    while (dirent* entry = readdir(dir)) {
+        if (fnmatch(namePattern.c_str(), entry->d_name, FNM_CASEFOLD) == 0) {
+            any = true;
+            visit(host::fromUtf8(entry->d_name));
+        }
+    }
+    closedir(dir);
+    return any;
+}
+
+bool setCurrentDirectory(const std::wstring& path) { return chdir(host::toNativePath(path).c_str()) == 0; }
+
+bool createDirectory(const std::wstring& path) {
+    if (mkdir(host::toNativePath(path).c_str(), 0777) == 0) return true;
+    setLastError(windowsErrorOf(errno));
+    return false;
+}
+
+bool removeDirectory(const std::wstring& path) {
+    if (rmdir(host::toNativePath(path).c_str()) == 0) return true;
+    setLastError(windowsErrorOf(errno));
+    return false;
+}
+
+namespace {
+struct HostFile final : host::HandleObject {
+    explicit HostFile(int fd) : fd(fd) {}
+    ~HostFile() override { close(fd); }
+    int fd;
+};
+struct HostMapping final : host::HandleObject {
+    HostMapping(void* address, std::size_t length) : address(address), length(length) {}
+    ~HostMapping() override { munmap(address, length); }
+    void* address;
+    std::size_t length;
+};
+} // namespace
+
+MappedFile MappedFile::openReadOnly(const std::wstring& path) {
+    MappedFile mapped;
+    const int fd = open(host::toNativePath(path).c_str(), O_RDONLY);
+    if (fd < 0) return mapped;
+    mapped.file_.reset(new HostFile(fd));
+    struct stat info {};
+    if (fstat(fd, &info) != 0 || info.st_size == 0) return mapped;
+    void* address = mmap(nullptr, static_cast<std::size_t>(info.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+    if (address == MAP_FAILED) return mapped;
+    mapped.mapping_.reset(new HostMapping(address, static_cast<std::size_t>(info.st_size)));
+    mapped.view_ = address;
+    mapped.size_ = static_cast<std::size_t>(info.st_size);
+    return mapped;
+}
+
+MappedFile::MappedFile(MappedFile&& other) noexcept
+    : file_(std::move(other.file_)), mapping_(std::move(other.mapping_)),
+      view_(std::exchange(other.view_, nullptr)), size_(std::exchange(other.size_, 0)) {}
+
+MappedFile& MappedFile::operator=(MappedFile&& other) noexcept {
+    if (this != &other) {
+        close();
+        file_ = std::move(other.file_);
+        mapping_ = std::move(other.mapping_);
+        view_ = std::exchange(other.view_, nullptr);
+        size_ = std::exchange(other.size_, 0);
+    }
+    return *this;
+}
+
+MappedFile::~MappedFile() { close(); }
+
+void MappedFile::close() noexcept {
+    view_ = nullptr;
+    size_ = 0;
+    mapping_.reset();
+    file_.reset();
+}
+
+} // namespace platform

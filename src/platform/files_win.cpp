@@ -1,0 +1,87 @@
+#include "platform/files.h"
+
+#include <windows.h>
+
+#include <vector>
+
+namespace platform {
+
+std::optional<std::wstring> moduleFilePath() {
+    // A path may be longer than MAX_PATH; grow the buffer until it fits.
+    std::vector<wchar_t> buffer(MAX_PATH);
+    for (;;) {
+        const DWORD length = GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
+        if (length == 0) return std::nullopt;
+        if (length < buffer.size()) return std::wstring(buffer.data(), length);
+        if (buffer.size() >= 32768 * 2) return std::nullopt;
+        buffer.resize(buffer.size() * 2);
+    }
+}
+
+PathProbe probePath(const std::wstring& path) {
+    WIN32_FIND_DATAW data;
+    HANDLE search = FindFirstFileW(path.c_str(), &data);
+    if (search == INVALID_HANDLE_VALUE) return {false, GetLastError()};
+    FindClose(search);
+    return {true, 0};
+}
+
+bool pathExists(const std::wstring& path) { return probePath(path).found; }
+
+bool forEachDirectoryMatch(const std::wstring& pattern,
+                           const std::function<void(const std::wstring& name)>& visit) {
+    WIN32_FIND_DATAW data;
+    HANDLE search = FindFirstFileW(pattern.c_str(), &data);
+    if (search == INVALID_HANDLE_VALUE) return false;
+    do {
+        visit(data.cFileName);
+    } while (FindNextFileW(search, &data));
+    FindClose(search);
+    return true;
+}
+
+bool setCurrentDirectory(const std::wstring& path) { return SetCurrentDirectoryW(path.c_str()) != 0; }
+bool createDirectory(const std::wstring& path) { return CreateDirectoryW(path.c_str(), nullptr) != 0; }
+bool removeDirectory(const std::wstring& path) { return RemoveDirectoryW(path.c_str()) != 0; }
+
+MappedFile MappedFile::openReadOnly(const std::wstring& path) {
+    MappedFile mapped;
+    mapped.file_.reset(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                   FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!mapped.file_) return mapped;
+    mapped.mapping_.reset(CreateFileMappingW(mapped.file_.get(), nullptr, PAGE_READONLY, 0, 0, nullptr));
+    if (!mapped.mapping_) return mapped;
+    mapped.view_ = MapViewOfFile(mapped.mapping_.get(), FILE_MAP_READ, 0, 0, 0);
+    if (mapped.view_) {
+        LARGE_INTEGER size{};
+        if (GetFileSizeEx(mapped.file_.get(), &size)) mapped.size_ = static_cast<std::size_t>(size.QuadPart);
+    }
+    return mapped;
+}
+
+MappedFile::MappedFile(MappedFile&& other) noexcept
+    : file_(std::move(other.file_)), mapping_(std::move(other.mapping_)),
+      view_(std::exchange(other.view_, nullptr)), size_(std::exchange(other.size_, 0)) {}
+
+MappedFile& MappedFile::operator=(MappedFile&& other) noexcept {
+    if (this != &other) {
+        close();
+        file_ = std::move(other.file_);
+        mapping_ = std::move(other.mapping_);
+        view_ = std::exchange(other.view_, nullptr);
+        size_ = std::exchange(other.size_, 0);
+    }
+    return *this;
+}
+
+MappedFile::~MappedFile() { close(); }
+
+void MappedFile::close() noexcept {
+    if (view_) UnmapViewOfFile(view_);
+    view_ = nullptr;
+    size_ = 0;
+    mapping_.reset();
+    file_.reset();
+}
+
+} // namespace platform

@@ -1,0 +1,38 @@
+#pragma once
+// Libraries loaded at run time: always by full path or from the system folder,
+// never through the search path.
+
+#include "platform/handles.h"
+
+#include <string>
+#include <utility>
+
+namespace platform {
+
+class Library {
+public:
+    // LoadLibraryW with a full path (a runtime's jvm.dll, splashscreen.dll).
+    static Library loadFullPath(const std::wstring& path);
+    // LoadLibraryExW(name, LOAD_LIBRARY_SEARCH_SYSTEM32): system DLLs that are
+    // not known DLLs (dbghelp.dll, gdiplus.dll).
+    static Library loadFromSystemFolder(const std::wstring& name);
+
+    Library() = default;
+    Library(Library&& other) noexcept : module_(std::exchange(other.module_, nullptr)) {}
+    Library& operator=(Library&& other) noexcept;
+    Library(const Library&) = delete;
+    Library& operator=(const Library&) = delete;
+    ~Library();
+
+    [[nodiscard]] explicit operator bool() const noexcept { return module_ != nullptr; }
+    // GetProcAddress; null when the export is missing (lastError() tells why).
+    [[nodiscard]] void* symbol(const char* name) const;
+    // The library stays loaded for the life of the process.
+    void keepLoaded() noexcept { module_ = nullptr; }
+
+private:
+    explicit Library(void* module) noexcept : module_(module) {}
+    void* module_ = nullptr;
+};
+
+} // namespace platform

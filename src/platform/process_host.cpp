@@ -1,0 +1,34 @@
+#include "platform/process.h"
+#include "platform/host_text.h"
+
+#include <unistd.h>
+
+#include <fstream>
+#include <sstream>
+
+namespace platform {
+
+std::wstring commandLine() {
+    // The host equivalent of GetCommandLineW: /proc/self/cmdline joined by spaces.
+    std::ifstream file("/proc/self/cmdline", std::ios::binary);
+    std::stringstream content;
+    content << file.rdbuf();
+    std::string text = content.str();
+    if (!text.empty() && text.back() == '\0') text.pop_back();
+    for (char& c : text)
+        if (c == '\0') c = ' ';
+    return host::fromUtf8(text);
+}
+
+void useSystemDefaultThreadLocale() {}
+void touchWindowManager() {}
+
+std::uint32_t currentProcessId() { return static_cast<std::uint32_t>(getpid()); }
+
+// Child processes are not started on the host.
+ChildProcess ChildProcess::start(const std::wstring&, const std::wstring&) { return {}; }
+void ChildProcess::waitForExit() const {}
+std::optional<std::uint32_t> ChildProcess::exitCode() const { return std::nullopt; }
+void ChildProcess::abandon() noexcept {}
+
+} // namespace platform

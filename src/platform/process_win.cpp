@@ -1,0 +1,50 @@
+#include "platform/process.h"
+
+#include <windows.h>
+
+#include <vector>
+
+namespace platform {
+
+std::wstring commandLine() {
+    const wchar_t* line = GetCommandLineW();
+    return line ? std::wstring(line) : std::wstring();
+}
+
+void useSystemDefaultThreadLocale() { SetThreadLocale(GetSystemDefaultLCID()); }
+
+void touchWindowManager() { DefWindowProcW(nullptr, 0, 0, 0); }
+
+std::uint32_t currentProcessId() { return GetCurrentProcessId(); }
+
+ChildProcess ChildProcess::start(const std::wstring& application, const std::wstring& commandLine) {
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION info{};
+    std::vector<wchar_t> line(commandLine.begin(), commandLine.end());
+    line.push_back(L'\0');
+    ChildProcess child;
+    if (CreateProcessW(application.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                       nullptr, &startup, &info)) {
+        child.process_.reset(info.hProcess);
+        child.thread_.reset(info.hThread);
+    }
+    return child;
+}
+
+void ChildProcess::waitForExit() const {
+    if (process_) WaitForSingleObject(process_.get(), INFINITE);
+}
+
+std::optional<std::uint32_t> ChildProcess::exitCode() const {
+    DWORD code = 0;
+    if (!process_ || !GetExitCodeProcess(process_.get(), &code)) return std::nullopt;
+    return code;
+}
+
+void ChildProcess::abandon() noexcept {
+    (void)process_.release();
+    (void)thread_.release();
+}
+
+} // namespace platform

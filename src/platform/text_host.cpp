@@ -1,0 +1,9 @@
+#include "platform/text.h"
+#include "platform/host_text.h"
+
+namespace platform {
+
+// The host's 8-bit code page is UTF-8.
+std::string toThreadAnsi(const std::wstring& text) { return host::toUtf8(text); }
+
+} // namespace platform

@@ -1,0 +1,16 @@
+#include "platform/text.h"
+
+#include <windows.h>
+
+namespace platform {
+
+std::string toThreadAnsi(const std::wstring& text) {
+    const int size = WideCharToMultiByte(CP_THREAD_ACP, 0, text.c_str(), -1, nullptr, 0, nullptr, nullptr);
+    if (size <= 0) return {};
+    std::string result(static_cast<std::size_t>(size), '\0');
+    WideCharToMultiByte(CP_THREAD_ACP, 0, text.c_str(), -1, result.data(), size, nullptr, nullptr);
+    result.resize(static_cast<std::size_t>(size - 1));  // drop the terminator
+    return result;
+}
+
+} // namespace platform

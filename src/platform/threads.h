@@ -1,0 +1,53 @@
+#pragma once
+// Threads, events and waiting.
+
+#include "platform/handles.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace platform {
+
+using ThreadEntry = std::uint32_t (*)(void* argument);
+
+// A thread started with CreateThread (no security attributes, no creation
+// flags). The handle is closed when the object goes.
+class Thread {
+public:
+    // stackSize 0 means the system default. An empty Thread when creation
+    // failed; lastError() then holds the code.
+    static Thread start(ThreadEntry entry, void* argument, std::size_t stackSize = 0);
+
+    [[nodiscard]] explicit operator bool() const noexcept { return static_cast<bool>(handle_); }
+    [[nodiscard]] std::uint32_t id() const noexcept { return id_; }
+    // WaitForSingleObject(INFINITE).
+    void join() const;
+    // GetExitCodeThread; nullopt when it cannot be read.
+    [[nodiscard]] std::optional<std::uint32_t> exitCode() const;
+
+private:
+    UniqueHandle handle_;
+    std::uint32_t id_ = 0;
+};
+
+// A manual-reset event (CreateEventW). Named events are shared between
+// processes.
+class Event {
+public:
+    static Event createManualReset(const std::wstring& name = {});
+    [[nodiscard]] explicit operator bool() const noexcept { return static_cast<bool>(handle_); }
+    void set() const;
+    void wait() const;
+
+private:
+    UniqueHandle handle_;
+};
+
+[[nodiscard]] std::uint32_t currentThreadId();
+void sleepMilliseconds(std::uint32_t milliseconds);
+// Sleep(INFINITE): never returns.
+[[noreturn]] void sleepForever();
+
+} // namespace platform

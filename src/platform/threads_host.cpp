@@ -1,0 +1,108 @@
+#include "platform/threads.h"
+#include "platform/host_handle.h"
+
+#include <pthread.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <condition_variable>
+#include <mutex>
+
+namespace platform {
+
+namespace {
+struct HostThread final : host::HandleObject {
+    pthread_t thread{};
+    bool joined = false;
+    std::uint32_t code = 0;
+    ThreadEntry entry = nullptr;
+    void* argument = nullptr;
+    std::mutex mutex;
+    ~HostThread() override {
+        if (!joined) pthread_detach(thread);
+    }
+};
+
+void* hostThreadMain(void* parameter) {
+    auto* self = static_cast<HostThread*>(parameter);
+    const std::uint32_t code = self->entry(self->argument);
+    return reinterpret_cast<void*>(static_cast<std::uintptr_t>(code));
+}
+
+struct HostEvent final : host::HandleObject {
+    std::mutex mutex;
+    std::condition_variable signalled;
+    bool set = false;
+};
+} // namespace
+
+Thread Thread::start(ThreadEntry entry, void* argument, std::size_t stackSize) {
+    Thread thread;
+    auto* object = new HostThread;
+    object->entry = entry;
+    object->argument = argument;
+    pthread_attr_t attributes;
+    pthread_attr_init(&attributes);
+    if (stackSize != 0) pthread_attr_setstacksize(&attributes, stackSize);
+    const int result = pthread_create(&object->thread, &attributes, hostThreadMain, object);
+    pthread_attr_destroy(&attributes);
+    if (result != 0) {
+        object->joined = true;
+        delete object;
+        setLastError(8);  // ERROR_NOT_ENOUGH_MEMORY
+        return thread;
+    }
+    thread.handle_.reset(object);
+    thread.id_ = 1;
+    return thread;
+}
+
+void Thread::join() const {
+    auto* object = static_cast<HostThread*>(handle_.get());
+    if (!object) return;
+    std::lock_guard lock(object->mutex);
+    if (object->joined) return;
+    void* result = nullptr;
+    pthread_join(object->thread, &result);
+    object->code = static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(result));
+    object->joined = true;
+}
+
+std::optional<std::uint32_t> Thread::exitCode() const {
+    auto* object = static_cast<HostThread*>(handle_.get());
+    if (!object) return std::nullopt;
+    std::lock_guard lock(object->mutex);
+    if (!object->joined) return 259;  // STILL_ACTIVE
+    return object->code;
+}
+
+Event Event::createManualReset(const std::wstring&) {
+    Event event;
+    event.handle_.reset(new HostEvent);
+    return event;
+}
+
+void Event::set() const {
+    auto* object = static_cast<HostEvent*>(handle_.get());
+    if (!object) return;
+    std::lock_guard lock(object->mutex);
+    object->set = true;
+    object->signalled.notify_all();
+}
+
+void Event::wait() const {
+    auto* object = static_cast<HostEvent*>(handle_.get());
+    if (!object) return;
+    std::unique_lock lock(object->mutex);
+    object->signalled.wait(lock, [object] { return object->set; });
+}
+
+std::uint32_t currentThreadId() { return static_cast<std::uint32_t>(syscall(SYS_gettid)); }
+
+void sleepMilliseconds(std::uint32_t milliseconds) { usleep(static_cast<useconds_t>(milliseconds) * 1000); }
+
+void sleepForever() {
+    for (;;) pause();
+}
+
+} // namespace platform

@@ -1,0 +1,5 @@
+// Placeholder until the VM options issue lands.
+#include "core/launcher.h"
+
+void Launcher::prepareRuntimeEnvironment() {}
+bool Launcher::assembleVmOptions() { return false; }

@@ -1,0 +1,107 @@
+#include "support/driver/process_driver.h"
+
+#include <algorithm>
+#include <cwctype>
+#include <stdexcept>
+#include <utility>
+
+namespace testdriver {
+
+namespace {
+
+std::wstring upper(std::wstring text) {
+    for (auto& c : text) c = static_cast<wchar_t>(std::towupper(c));
+    return text;
+}
+
+// The current environment with the changes applied, as a sorted block.
+std::vector<wchar_t> environmentBlock(const std::map<std::wstring, std::optional<std::wstring>>& changes) {
+    std::map<std::wstring, std::pair<std::wstring, std::wstring>> variables;  // upper name -> name, value
+    if (wchar_t* block = GetEnvironmentStringsW()) {
+        for (const wchar_t* entry = block; *entry; entry += wcslen(entry) + 1) {
+            const std::wstring text = entry;
+            const auto equals = text.find(L'=', 1);
+            if (equals == std::wstring::npos) continue;
+            const std::wstring name = text.substr(0, equals);
+            variables[upper(name)] = {name, text.substr(equals + 1)};
+        }
+        FreeEnvironmentStringsW(block);
+    }
+    for (const auto& [name, value] : changes) {
+        if (value) variables[upper(name)] = {name, *value};
+        else variables.erase(upper(name));
+    }
+    std::vector<wchar_t> out;
+    for (const auto& [key, entry] : variables) {
+        const std::wstring line = entry.first + L"=" + entry.second;
+        out.insert(out.end(), line.begin(), line.end());
+        out.push_back(L'\0');
+    }
+    out.push_back(L'\0');
+    return out;
+}
+
+} // namespace
+
+Process Process::start(const LaunchOptions& options) {
+    std::wstring line;
+    if (options.commandLine) {
+        line = *options.commandLine;
+    } else {
+        line = L"\"" + options.executable + L"\"";
+        for (const auto& argument : options.arguments) line += L" " + argument;
+    }
+    std::vector<wchar_t> writable(line.begin(), line.end());
+    writable.push_back(L'\0');
+    auto environment = environmentBlock(options.environment);
+
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION info{};
+    if (!CreateProcessW(options.executable.c_str(), writable.data(), nullptr, nullptr, FALSE,
+                        CREATE_UNICODE_ENVIRONMENT, environment.data(),
+                        options.workingDirectory ? options.workingDirectory->c_str() : nullptr, &startup, &info)) {
+        throw std::runtime_error("CreateProcessW failed with " + std::to_string(GetLastError()));
+    }
+    CloseHandle(info.hThread);
+    Process process;
+    process.process_ = info.hProcess;
+    process.id_ = info.dwProcessId;
+    process.commandLine_ = line;
+    return process;
+}
+
+Process::Process(Process&& other) noexcept
+    : process_(std::exchange(other.process_, nullptr)), id_(other.id_), commandLine_(std::move(other.commandLine_)) {}
+
+Process::~Process() {
+    if (!process_) return;
+    if (running()) {
+        TerminateProcess(process_, 0xDEAD);
+        WaitForSingleObject(process_, 5000);
+    }
+    CloseHandle(process_);
+}
+
+std::optional<std::uint32_t> Process::wait(std::chrono::milliseconds timeout) const {
+    if (WaitForSingleObject(process_, static_cast<DWORD>(timeout.count())) != WAIT_OBJECT_0) return std::nullopt;
+    DWORD code = 0;
+    GetExitCodeProcess(process_, &code);
+    return code;
+}
+
+bool Process::running() const { return WaitForSingleObject(process_, 0) == WAIT_TIMEOUT; }
+
+void Process::terminate(std::uint32_t code) const {
+    TerminateProcess(process_, code);
+    WaitForSingleObject(process_, 5000);
+}
+
+std::optional<std::uint32_t> runToEnd(const LaunchOptions& options, std::chrono::milliseconds timeout) {
+    auto process = Process::start(options);
+    auto code = process.wait(timeout);
+    if (!code) process.terminate();
+    return code;
+}
+
+} // namespace testdriver

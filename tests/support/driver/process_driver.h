@@ -1,0 +1,60 @@
+#pragma once
+// The test driver's process side: start an executable with given arguments,
+// environment and working directory, wait with a time-out and read its full
+// 32-bit exit code (Wine passes only the low 8 bits to Linux).
+
+#include <windows.h>
+
+#include <chrono>
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace testdriver {
+
+struct LaunchOptions {
+    std::wstring executable;
+    // Appended to the quoted executable path, separated by single spaces,
+    // each as written: the launcher splits its command line by its own rule.
+    std::vector<std::wstring> arguments;
+    // When set, the whole command line exactly (program name included);
+    // arguments are then ignored.
+    std::optional<std::wstring> commandLine;
+    std::optional<std::wstring> workingDirectory;
+    // Changes to the inherited environment; nullopt removes the variable.
+    std::map<std::wstring, std::optional<std::wstring>> environment;
+};
+
+class Process {
+public:
+    // Starts the process; throws std::runtime_error when CreateProcessW fails.
+    static Process start(const LaunchOptions& options);
+
+    Process(Process&& other) noexcept;
+    Process& operator=(Process&&) = delete;
+    Process(const Process&) = delete;
+    ~Process();  // terminates the process if it still runs
+
+    [[nodiscard]] DWORD id() const { return id_; }
+    [[nodiscard]] HANDLE handle() const { return process_; }
+    [[nodiscard]] const std::wstring& commandLine() const { return commandLine_; }
+
+    // The full exit code, or nullopt when the process still runs after timeout.
+    std::optional<std::uint32_t> wait(std::chrono::milliseconds timeout) const;
+    [[nodiscard]] bool running() const;
+    void terminate(std::uint32_t code = 0xDEAD) const;
+
+private:
+    Process() = default;
+    HANDLE process_ = nullptr;
+    DWORD id_ = 0;
+    std::wstring commandLine_;
+};
+
+// Runs to the end: starts, waits, and returns the exit code; nullopt on
+// time-out (the process is then terminated).
+std::optional<std::uint32_t> runToEnd(const LaunchOptions& options, std::chrono::milliseconds timeout);
+
+} // namespace testdriver

@@ -1,0 +1,61 @@
+// The paired executable is started with this process's own command line, and
+// its exit code is returned when the launcher waits for it.
+#include "core/launcher.h"
+#include "support/test_files.h"
+
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+namespace {
+
+using testsupport::TempFolder;
+
+class PairedExecutable : public testing::Test {
+protected:
+    void SetUp() override {
+        output = folder / L"command-line.txt";
+        SetEnvironmentVariableW(L"RECORDING_CHILD_OUTPUT", output.c_str());
+        launcher.pairedExecutable = testsupport::builtFile(L"recording_child.exe");
+    }
+    void TearDown() override {
+        SetEnvironmentVariableW(L"RECORDING_CHILD_OUTPUT", nullptr);
+        SetEnvironmentVariableW(L"RECORDING_CHILD_EXIT_CODE", nullptr);
+        SetEnvironmentVariableW(L"RECORDING_CHILD_SLEEP_MS", nullptr);
+    }
+    std::wstring recordedCommandLine() const {
+        const std::string bytes = testsupport::readFile(output);
+        return std::wstring(reinterpret_cast<const wchar_t*>(bytes.data()), bytes.size() / sizeof(wchar_t));
+    }
+
+    TempFolder folder{L"paired"};
+    std::wstring output;
+    Launcher launcher;
+};
+
+TEST_F(PairedExecutable, WaitedForGivesTheChildsFullExitCodeAndSameCommandLine) {
+    SetEnvironmentVariableW(L"RECORDING_CHILD_EXIT_CODE", L"0xC0000135");
+    launcher.waitForPairedExecutable = true;
+    EXPECT_EQ(static_cast<std::uint32_t>(launcher.runPairedExecutable()), 0xC0000135u);
+    EXPECT_EQ(recordedCommandLine(), std::wstring(GetCommandLineW()));
+}
+
+TEST_F(PairedExecutable, NotWaitedForReturnsZeroAtOnce) {
+    SetEnvironmentVariableW(L"RECORDING_CHILD_EXIT_CODE", L"7");
+    SetEnvironmentVariableW(L"RECORDING_CHILD_SLEEP_MS", L"1500");
+    launcher.waitForPairedExecutable = false;
+    const DWORD before = GetTickCount();
+    EXPECT_EQ(launcher.runPairedExecutable(), 0);
+    EXPECT_LT(GetTickCount() - before, 1000u) << "returned only after the child ended";
+    // The child still runs and records the same command line.
+    for (int i = 0; i < 100 && !testsupport::fileExists(output); ++i) Sleep(50);
+    EXPECT_EQ(recordedCommandLine(), std::wstring(GetCommandLineW()));
+}
+
+TEST_F(PairedExecutable, MissingChildGivesZero) {
+    launcher.pairedExecutable = folder / L"absent.exe";
+    launcher.waitForPairedExecutable = true;
+    EXPECT_EQ(launcher.runPairedExecutable(), 0);
+}
+
+} // namespace

@@ -1,0 +1,19 @@
+#!/bin/sh
+# Installs the Debian packages that the build and the tests need, when missing.
+set -eu
+packages="cmake ninja-build g++ make python3 python3-pefile googletest openjdk-17-jdk-headless
+g++-mingw-w64-x86-64 g++-mingw-w64-i686 wine wine64 xvfb x11-apps imagemagick"
+
+missing=""
+for package in $packages; do
+    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing="$missing $package"
+done
+[ -z "$missing" ] && exit 0
+
+echo "Installing:$missing"
+as_root=""
+[ "$(id -u)" -eq 0 ] || as_root="sudo"
+export DEBIAN_FRONTEND=noninteractive
+$as_root apt-get update -q
+# shellcheck disable=SC2086
+$as_root apt-get install -y -q --no-install-recommends $missing
