@@ -17,3 +17,10 @@
 
 // settingsFilePathFor(executablePath(messageOwner)).
 [[nodiscard]] std::optional<std::wstring> settingsFilePath(platform::WindowHandle messageOwner);
+
+// The per-user settings file of an executable:
+// APPDATA\<product name without \?"|><:/*>\<product code>\<base name>.ini.
+// With createFolders the two folders are created on the way. Empty when the
+// executable path is empty.
+[[nodiscard]] std::wstring perUserSettingsFilePath(const std::wstring& executable, const std::wstring& productName,
+                                                   const std::wstring& productCode, bool createFolders);

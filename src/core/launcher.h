@@ -4,6 +4,7 @@
 // entry point builds it on its stack, drives initialise and run, and its
 // destruction is the teardown.
 
+#include "config/settings_file.h"
 #include "core/arguments.h"
 #include "discovery/jvm_type.h"
 #include "discovery/runtime_candidate.h"
@@ -39,6 +40,8 @@ public:
 
     // ---- settings (config) ----
     [[nodiscard]] bool readSettings();
+    // A layered store on the settings file, its embedded table filled.
+    [[nodiscard]] LayeredSettingsFile openLayeredSettings(const std::wstring& path) const;
 
     // ---- runtime discovery (discovery) ----
     [[nodiscard]] bool findJavaRuntime();
