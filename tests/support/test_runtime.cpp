@@ -1,0 +1,126 @@
+#include "support/test_runtime.h"
+
+#include "testjvm/record_text.h"
+
+#include <charconv>
+
+namespace testsupport {
+
+std::wstring RuntimeEvent::field(std::size_t index) const {
+    return index < fields.size() && fields[index] ? *fields[index] : std::wstring{};
+}
+
+std::vector<RuntimeEvent> RuntimeRecord::all(std::string_view name) const {
+    std::vector<RuntimeEvent> found;
+    for (const auto& event : events_)
+        if (event.name == name) found.push_back(event);
+    return found;
+}
+
+std::optional<RuntimeEvent> RuntimeRecord::first(std::string_view name) const {
+    for (const auto& event : events_)
+        if (event.name == name) return event;
+    return std::nullopt;
+}
+
+std::vector<std::string> RuntimeRecord::names() const {
+    std::vector<std::string> names;
+    for (const auto& event : events_) names.push_back(event.name);
+    return names;
+}
+
+std::vector<RecordedOption> RuntimeRecord::options() const {
+    std::vector<RecordedOption> options;
+    for (const auto& event : all("option")) options.push_back({event.field(1), event.field(2) == L"set"});
+    return options;
+}
+
+std::optional<std::int64_t> RuntimeRecord::stackSize() const {
+    const auto event = first("stack");
+    if (!event) return std::nullopt;
+    return std::stoll(event->field(0));
+}
+
+std::optional<std::vector<std::optional<std::wstring>>> RuntimeRecord::mainArguments() const {
+    const auto event = first("main");
+    if (!event || event->fields.empty() || !event->fields[0]) return std::nullopt;
+    return std::vector<std::optional<std::wstring>>(event->fields.begin() + 1, event->fields.end());
+}
+
+std::wstring RuntimeRecord::printed(const std::wstring& stream) const {
+    std::wstring text;
+    for (const auto& event : all("print"))
+        if (event.field(0) == stream) text += event.field(1);
+    return text;
+}
+
+std::vector<std::wstring> RuntimeRecord::unexpectedCalls() const {
+    std::vector<std::wstring> calls;
+    for (const auto& event : all("unexpected")) calls.push_back(event.field(0) + L": " + event.field(1));
+    return calls;
+}
+
+std::vector<std::wstring> RuntimeRecord::warnings() const {
+    std::vector<std::wstring> texts;
+    for (const auto& event : all("warning"))
+        texts.push_back(event.field(0) + L": " + event.field(1) + L" (" + event.field(2) + L")");
+    return texts;
+}
+
+std::uint32_t RuntimeRecord::loadingThread() const {
+    const auto event = first("load");
+    return event ? event->threadId : 0;
+}
+
+RuntimeRecord parseRuntimeRecord(const std::string& utf8) {
+    std::vector<RuntimeEvent> events;
+    std::size_t start = 0;
+    while (start < utf8.size()) {
+        auto end = utf8.find('\n', start);
+        if (end == std::string::npos) break;  // a line still being written
+        const auto fields = testjvm::splitFields(utf8.substr(start, end - start));
+        start = end + 1;
+        if (fields.size() < 4) continue;
+        RuntimeEvent event;
+        event.sequence = std::stoull(fields[0]);
+        event.milliseconds = std::stod(fields[1]);
+        event.threadId = static_cast<std::uint32_t>(std::stoul(fields[2]));
+        event.name = fields[3];
+        for (std::size_t i = 4; i < fields.size(); ++i) {
+            if (fields[i] == "\\N") event.fields.emplace_back(std::nullopt);
+            else event.fields.emplace_back(testjvm::unescapeField(fields[i]));
+        }
+        events.push_back(std::move(event));
+    }
+    return RuntimeRecord(std::move(events));
+}
+
+namespace {
+const wchar_t* variantFile(JvmVariant variant) {
+    switch (variant) {
+    case JvmVariant::Complete: return L"testjvm.dll";
+    case JvmVariant::WithoutFindClassFromBootLoader: return L"testjvm-no-bootloader.dll";
+    case JvmVariant::WithoutCreateJavaVm: return L"testjvm-no-create.dll";
+    case JvmVariant::WithoutDefaultInitArgs: return L"testjvm-no-defaults.dll";
+    }
+    return L"";
+}
+} // namespace
+
+TestRuntime::TestRuntime(JvmVariant variant, const testjvm::Script& script) : folder_(L"jre") {
+    copyFile(builtFile(L"testruntime\\java.dll"), folder_ / L"bin\\java.dll");
+    copyFile(builtFile(std::wstring(L"testruntime\\") + variantFile(variant)), jvmLibraryPath());
+    writeScript(script);
+}
+
+std::wstring TestRuntime::jvmLibraryPath() const { return folder_ / L"bin\\server\\jvm.dll"; }
+
+std::wstring TestRuntime::recordPath() const { return folder_ / L"bin\\server\\testjvm-record.txt"; }
+
+void TestRuntime::writeScript(const testjvm::Script& script) const {
+    writeFile(folder_ / L"bin\\server\\testjvm-script.ini", testjvm::formatScript(script));
+}
+
+RuntimeRecord TestRuntime::record() const { return parseRuntimeRecord(readFile(recordPath())); }
+
+} // namespace testsupport

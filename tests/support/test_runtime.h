@@ -1,0 +1,99 @@
+#pragma once
+// Test runtimes for Windows-side tests: a runtime folder whose
+// bin\server\jvm.dll is the test JVM library (tools/testjvm), scripted by
+// the test, and the record that library leaves of what it received.
+//
+//   <home>\bin\java.dll                   the runtime marker
+//   <home>\bin\server\jvm.dll             the chosen variant of the library
+//   <home>\bin\server\testjvm-script.ini  what the VM is to do (testjvm/script.h)
+//   <home>\bin\server\testjvm-record.txt  what it received (testjvm/record.h)
+//
+// Each test makes its own folder, so each load of the library (in the test
+// process or in a launcher) is a module of its own with a fresh record.
+
+#include "support/test_files.h"
+#include "testjvm/script.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace testsupport {
+
+enum class JvmVariant {
+    Complete,
+    WithoutFindClassFromBootLoader,
+    WithoutCreateJavaVm,
+    WithoutDefaultInitArgs,
+};
+
+// One line of the record.
+struct RuntimeEvent {
+    unsigned long long sequence = 0;
+    double milliseconds = 0;  // since the library was loaded
+    std::uint32_t threadId = 0;
+    std::string name;
+    std::vector<std::optional<std::wstring>> fields;  // nullopt: a null reference
+
+    // The field's text; empty when it is absent or null.
+    [[nodiscard]] std::wstring field(std::size_t index) const;
+};
+
+struct RecordedOption {
+    std::wstring text;
+    bool hasExtraInfo = false;
+    bool operator==(const RecordedOption&) const = default;
+};
+
+class RuntimeRecord {
+public:
+    explicit RuntimeRecord(std::vector<RuntimeEvent> events) : events_(std::move(events)) {}
+
+    [[nodiscard]] const std::vector<RuntimeEvent>& events() const { return events_; }
+    // Copies, so that a record read in the same expression may go.
+    [[nodiscard]] std::vector<RuntimeEvent> all(std::string_view name) const;
+    [[nodiscard]] std::optional<RuntimeEvent> first(std::string_view name) const;
+    [[nodiscard]] bool has(std::string_view name) const { return first(name).has_value(); }
+    // The names of all events, in order.
+    [[nodiscard]] std::vector<std::string> names() const;
+
+    // What JNI_CreateJavaVM received, in order.
+    [[nodiscard]] std::vector<RecordedOption> options() const;
+    // The reserved stack size of the thread that called JNI_CreateJavaVM.
+    [[nodiscard]] std::optional<std::int64_t> stackSize() const;
+    // The array main received: nullopt when main was not called; an element
+    // is nullopt where the array held null.
+    [[nodiscard]] std::optional<std::vector<std::optional<std::wstring>>> mainArguments() const;
+    // Everything printed to the stream ("stdout", "stderr", "buffer" or a
+    // file name as the launcher gave it), in order.
+    [[nodiscard]] std::wstring printed(const std::wstring& stream) const;
+    // "operation: reason" of each unexpected call; and the texts of warnings.
+    [[nodiscard]] std::vector<std::wstring> unexpectedCalls() const;
+    [[nodiscard]] std::vector<std::wstring> warnings() const;
+    // The thread that loaded the library (the launcher's main thread).
+    [[nodiscard]] std::uint32_t loadingThread() const;
+
+private:
+    std::vector<RuntimeEvent> events_;
+};
+
+[[nodiscard]] RuntimeRecord parseRuntimeRecord(const std::string& utf8);
+
+class TestRuntime {
+public:
+    explicit TestRuntime(JvmVariant variant = JvmVariant::Complete, const testjvm::Script& script = {});
+
+    // The Java home, without a trailing backslash.
+    [[nodiscard]] const std::wstring& home() const { return folder_.path(); }
+    [[nodiscard]] std::wstring jvmLibraryPath() const;
+    [[nodiscard]] std::wstring recordPath() const;
+    void writeScript(const testjvm::Script& script) const;
+    [[nodiscard]] RuntimeRecord record() const;
+
+private:
+    TempFolder folder_;
+};
+
+} // namespace testsupport

@@ -1,0 +1,265 @@
+// The library's exports and the JavaVM operations: what a JVM library
+// offers a launcher that loads it.
+#include "record.h"
+#include "record_text.h"
+#include "vm.h"
+
+#include <cstdio>
+
+namespace testjvm {
+
+extern HMODULE libraryModule;
+
+namespace {
+
+std::wstring number(long long value) { return std::to_wstring(value); }
+
+std::wstring hex(jint value) {
+    wchar_t text[16];
+    swprintf(text, 16, L"0x%08X", static_cast<unsigned>(value));
+    return text;
+}
+
+// VM options are 8-bit text in the process's ANSI code page.
+std::wstring fromAnsi(const char* text) {
+    const int size = MultiByteToWideChar(CP_ACP, 0, text, -1, nullptr, 0);
+    if (size <= 1) return {};
+    std::wstring wide(static_cast<std::size_t>(size), L'\0');
+    MultiByteToWideChar(CP_ACP, 0, text, -1, wide.data(), size);
+    wide.resize(static_cast<std::size_t>(size) - 1);
+    return wide;
+}
+
+bool isSupportedVersion(jint version) {
+    switch (version) {
+    case JNI_VERSION_1_2:
+    case JNI_VERSION_1_4:
+    case JNI_VERSION_1_6:
+    case JNI_VERSION_1_8:
+    case JNI_VERSION_9:
+    case JNI_VERSION_10:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The reserved size of the calling thread's stack: the distance between the
+// stack's base and the lowest address it may grow to.
+std::wstring reservedStackSize() {
+    ULONG_PTR low = 0;
+    ULONG_PTR high = 0;
+    GetCurrentThreadStackLimits(&low, &high);
+    return number(static_cast<long long>(high - low));
+}
+
+Object* standardStream(DWORD which, const wchar_t* name) {
+    Object* file = newObject(findClass("java/io/FileOutputStream"));
+    file->file = GetStdHandle(which);
+    file->streamName = name;
+    Object* print = newObject(findClass("java/io/PrintStream"));
+    print->target = file;
+    return print;
+}
+
+// ---- JavaVM ----
+
+jint JNICALL destroyJavaVm(JavaVM* javaVm) {
+    Vm& machine = vm();
+    if (javaVm != &machine || !machine.created || machine.destroyed) {
+        record("DestroyJavaVM", {L"no VM"});
+        return JNI_ERR;
+    }
+    std::vector<HANDLE> threads;
+    {
+        std::lock_guard guard(machine.lock);
+        threads = machine.applicationThreads;
+    }
+    long long running = 0;
+    for (HANDLE thread : threads)
+        if (WaitForSingleObject(thread, 0) == WAIT_TIMEOUT) ++running;
+    record("DestroyJavaVM", {number(running)});
+    // As a JVM does: wait until the application's non-daemon threads end.
+    for (HANDLE thread : threads) WaitForSingleObject(thread, INFINITE);
+    machine.destroyed = true;
+    record("DestroyJavaVM-returned");
+    return JNI_OK;
+}
+
+jint JNICALL attachCurrentThread(JavaVM* javaVm, void** penv, void* arguments) {
+    Vm& machine = vm();
+    if (javaVm != &machine || !machine.created || machine.destroyed || !penv) {
+        record("AttachCurrentThread", {L"no VM", number(JNI_ERR)});
+        return JNI_ERR;
+    }
+    Env* env = envOfCurrentThread();
+    if (!env) {
+        std::lock_guard guard(machine.lock);
+        env = newEnv(L"Thread-" + number(++machine.attachedThreads));
+    }
+    *penv = static_cast<JNIEnv*>(env);
+    record("AttachCurrentThread", {env->threadName, arguments ? L"with arguments" : L"no arguments", L"0"});
+    return JNI_OK;
+}
+
+jint JNICALL detachCurrentThread(JavaVM* javaVm) {
+    Vm& machine = vm();
+    if (javaVm != &machine || !machine.created || machine.destroyed) {
+        record("DetachCurrentThread", {L"no VM", number(JNI_ERR)});
+        return JNI_ERR;
+    }
+    Env* env = envOfCurrentThread();
+    if (!env) {  // as HotSpot: detaching a thread that is not attached succeeds
+        record("DetachCurrentThread", {L"not attached", L"0"});
+        return JNI_OK;
+    }
+    const jint result = script().detachResult;
+    record("DetachCurrentThread", {env->threadName, number(result)});
+    if (result != JNI_OK) return result;
+    // A thread that leaves with an exception pending hands it to the
+    // uncaught-exception handler, as a JVM's thread exit does.
+    if (Object* exception = env->pending) {
+        record("uncaught-exception", {exception->type->dottedName()});
+        env->pending = nullptr;
+        describeException(env, exception);
+    }
+    env->detached = true;
+    return JNI_OK;
+}
+
+JNIInvokeInterface_ makeInvokeInterface() {
+    JNIInvokeInterface_ table;
+    fillWithUnexpectedSlots(table);
+    table.DestroyJavaVM = destroyJavaVm;
+    table.AttachCurrentThread = attachCurrentThread;
+    table.DetachCurrentThread = detachCurrentThread;
+    return table;
+}
+
+// The JDK 1.1 argument record, which jni.h no longer carries; HotSpot still
+// reads its version and reports its default stack size in it.
+struct Jdk11InitArgs {
+    jint version;
+    char** properties;
+    jint checkSource;
+    jint nativeStackSize;
+    jint javaStackSize;
+    jint minHeapSize;
+    jint maxHeapSize;
+    jint verifyMode;
+    char* classpath;
+    jint(JNICALL* vfprintf)(FILE* fp, const char* format, va_list args);
+    void(JNICALL* exit)(jint code);
+    void(JNICALL* abort)();
+    jint enableClassGC;
+    jint enableVerboseGC;
+    jint disableAsyncGC;
+    jint verbose;
+    jboolean debugging;
+    jint debugPort;
+};
+
+} // namespace
+
+const JNIInvokeInterface_* invokeInterface() {
+    static const JNIInvokeInterface_ table = makeInvokeInterface();
+    return &table;
+}
+
+} // namespace testjvm
+
+using namespace testjvm;
+
+extern "C" {
+
+// As HotSpot: a JDK 1.1 record gets the default Java stack size and version
+// 1.2 written into it, yet the answer is JNI_ERR, since 1.1 is unsupported.
+jint JNICALL JNI_GetDefaultJavaVMInitArgs(void* arguments) {
+    const Script& s = script();
+    if (!arguments) {
+        record("JNI_GetDefaultJavaVMInitArgs", {L"null", number(JNI_ERR)});
+        return JNI_ERR;
+    }
+    auto* record11 = static_cast<Jdk11InitArgs*>(arguments);
+    const jint version = record11->version;
+    jint result = isSupportedVersion(version) ? JNI_OK : JNI_ERR;
+    if (version == JNI_VERSION_1_1) {
+        record11->version = JNI_VERSION_1_2;
+        record11->javaStackSize = s.defaultStackSize;
+        record("JNI_GetDefaultJavaVMInitArgs", {hex(version), number(result), number(s.defaultStackSize)});
+    } else {
+        record("JNI_GetDefaultJavaVMInitArgs", {hex(version), number(result)});
+    }
+    return result;
+}
+
+jint JNICALL JNI_CreateJavaVM(JavaVM** pvm, void** penv, void* argumentsPointer) {
+    const Script& s = script();
+    Vm& machine = vm();
+    const auto* arguments = static_cast<const JavaVMInitArgs*>(argumentsPointer);
+    const auto finish = [](jint result) {
+        record("JNI_CreateJavaVM-returned", {number(result)});
+        return result;
+    };
+    if (!pvm || !penv || !arguments) {
+        record("JNI_CreateJavaVM", {L"null argument"});
+        return finish(JNI_EINVAL);
+    }
+    *pvm = nullptr;
+    *penv = nullptr;
+    record("JNI_CreateJavaVM", {hex(arguments->version), number(arguments->nOptions),
+                                arguments->ignoreUnrecognized ? L"1" : L"0"});
+    void(JNICALL * exitHook)(jint) = nullptr;
+    for (jint i = 0; i < arguments->nOptions && arguments->options; ++i) {
+        const JavaVMOption& option = arguments->options[i];
+        const char* text = option.optionString;
+        record("option", {number(i), text ? Field(fromAnsi(text)) : Field(std::nullopt),
+                          option.extraInfo ? L"set" : L"null"});
+        if (text && std::string(text) == "exit")
+            exitHook = reinterpret_cast<void(JNICALL*)(jint)>(option.extraInfo);
+    }
+    record("stack", {reservedStackSize()});
+
+    if (machine.created) return finish(JNI_EEXIST);
+    if (!isSupportedVersion(arguments->version)) return finish(JNI_EVERSION);
+    if (arguments->nOptions < 0 || (arguments->nOptions > 0 && !arguments->options)) return finish(JNI_EINVAL);
+    if (s.createResult != JNI_OK) return finish(s.createResult);
+
+    std::lock_guard guard(machine.lock);
+    machine.functions = invokeInterface();
+    machine.exitHook = exitHook;
+    defineClasses(machine);
+    machine.systemOut = standardStream(STD_OUTPUT_HANDLE, L"stdout");
+    machine.systemErr = standardStream(STD_ERROR_HANDLE, L"stderr");
+    machine.created = true;
+    *pvm = &machine;
+    *penv = static_cast<JNIEnv*>(newEnv(L"main"));
+    return finish(JNI_OK);
+}
+
+// The boot loader knows the platform's classes, not the application's; a
+// class it does not know gives null without an exception, as HotSpot's.
+jclass JNICALL JVM_FindClassFromBootLoader(JNIEnv* jni, const char* name) {
+    Env* env = enterOperation(jni, "JVM_FindClassFromBootLoader");
+    if (!env) return nullptr;
+    const ClassInfo* type = name ? findClass(name) : nullptr;
+    if (type && !type->bootClass) type = nullptr;
+    record("JVM_FindClassFromBootLoader", {name ? fromModifiedUtf8(name) : L"null", type ? L"found" : L"missing"});
+    return type ? static_cast<jclass>(newRef(type->mirror)) : nullptr;
+}
+
+BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, void* reserved) {
+    if (reason == DLL_PROCESS_ATTACH) {
+        libraryModule = instance;
+        DisableThreadLibraryCalls(instance);
+        openRecord(libraryFolder());
+        std::wstring path(32768, L'\0');
+        path.resize(GetModuleFileNameW(instance, path.data(), static_cast<DWORD>(path.size())));
+        record("load", {path, number(GetCurrentProcessId())});
+    } else if (reason == DLL_PROCESS_DETACH) {
+        record("detach-process", {reserved ? L"exit" : L"normal"});
+    }
+    return TRUE;
+}
+
+} // extern "C"

@@ -1,0 +1,266 @@
+// What the Java methods of the test JVM do when they are called: the
+// library classes as a JVM's behave, the application class as scripted.
+#include "vm.h"
+
+#include "record.h"
+#include "record_text.h"
+
+#include <cstdarg>
+
+namespace testjvm {
+
+namespace {
+
+bool isA(const Object* object, const char* className) {
+    const ClassInfo* type = findClass(className);
+    return object && type && object->type->isSubclassOf(type);
+}
+
+Object* newString(const std::wstring& text) {
+    Object* string = newObject(findClass("java/lang/String"));
+    string->text = text;
+    return string;
+}
+
+std::wstring systemMessage(DWORD code) {
+    wchar_t* buffer = nullptr;
+    const DWORD length = FormatMessageW(
+        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0,
+        reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
+    std::wstring text = length ? std::wstring(buffer, length) : L"error " + std::to_wstring(code);
+    LocalFree(buffer);
+    while (!text.empty() && (text.back() == L'\n' || text.back() == L'\r' || text.back() == L'.' || text.back() == L' '))
+        text.pop_back();
+    return text;
+}
+
+// FileOutputStream(String name, boolean append), opened the way the JDK
+// opens it on Windows.
+void openFileStream(Env* env, Object* self, const Object* name, bool append) {
+    if (!name) {
+        throwNew(env, "java/lang/NullPointerException", {});
+        return;
+    }
+    const std::wstring& path = name->text;
+    self->streamName = path;
+    self->file = CreateFileW(path.c_str(), append ? FILE_APPEND_DATA : GENERIC_WRITE,
+                             FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, append ? OPEN_ALWAYS : CREATE_ALWAYS,
+                             FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (self->file == INVALID_HANDLE_VALUE) {
+        const DWORD error = GetLastError();
+        record("FileOutputStream", {path, append ? L"true" : L"false", L"error " + std::to_wstring(error)});
+        throwNew(env, "java/io/FileNotFoundException", path + L" (" + systemMessage(error) + L")");
+        return;
+    }
+    record("FileOutputStream", {path, append ? L"true" : L"false", L"opened"});
+}
+
+std::vector<Field> argumentFields(const Object* array) {
+    std::vector<Field> fields;
+    if (!array) {
+        fields.push_back(std::nullopt);
+        return fields;
+    }
+    fields.push_back(std::to_wstring(array->elements.size()));
+    for (const Object* element : array->elements) {
+        if (element) fields.push_back(element->text);
+        else fields.push_back(std::nullopt);
+    }
+    return fields;
+}
+
+bool isStringArray(const Object* array) { return array && array->type->name == "[Ljava/lang/String;"; }
+
+DWORD WINAPI applicationThread(void* parameter) {
+    const auto milliseconds = static_cast<DWORD>(reinterpret_cast<std::uintptr_t>(parameter));
+    record("app-thread-start", {std::to_wstring(milliseconds)});
+    Sleep(milliseconds);
+    record("app-thread-end");
+    return 0;
+}
+
+void runApplicationMain(Env* env, const Object* arguments) {
+    auto fields = argumentFields(arguments);
+    if (!isStringArray(arguments) && arguments) fields.insert(fields.begin(), L"not a String[]");
+    record("main", fields);
+    const Script& s = script();
+    Vm& machine = vm();
+    if (!s.printToOut.empty()) printLines(machine.systemOut, s.printToOut);
+    if (!s.printToErr.empty()) printLines(machine.systemErr, s.printToErr);
+    if (s.threadMilliseconds >= 0) {
+        HANDLE thread = CreateThread(nullptr, 0, applicationThread,
+                                     reinterpret_cast<void*>(static_cast<std::uintptr_t>(s.threadMilliseconds)), 0,
+                                     nullptr);
+        std::lock_guard guard(machine.lock);
+        if (thread) machine.applicationThreads.push_back(thread);
+    }
+    switch (s.end) {
+    case MainEnd::Return:
+        break;
+    case MainEnd::Throw: {
+        Object* exception = newObject(findClass("java/lang/RuntimeException"));
+        exception->trace = s.stackTrace;
+        env->pending = exception;
+        break;
+    }
+    case MainEnd::Exit:
+        systemExit(s.exitCode);
+    }
+}
+
+// LauncherHelper.checkAndLoadMain(printToStderr, mode, what) for mode 1
+// (a class name in dotted form).
+Object* checkAndLoadMain(Env* env, bool printToStderr, jint mode, const Object* what) {
+    const std::wstring name = what ? what->text : L"null";
+    std::wstring slashName = name;
+    bool wellFormed = mode == 1 && what && name.find(L'/') == std::wstring::npos;
+    for (auto& c : slashName)
+        if (c == L'.') c = L'/';
+    const ClassInfo* type = wellFormed ? findClass(toModifiedUtf8(slashName)) : nullptr;
+    if (type && type->bootClass) type = nullptr;  // only the application's classes are main classes here
+    const bool hasMain = type && type->findMethod("main", "([Ljava/lang/String;)V", true);
+    record("checkAndLoadMain", {printToStderr ? L"true" : L"false", std::to_wstring(mode), name,
+                                type ? (hasMain ? L"found" : L"found without main") : L"missing"});
+    if (script().helper == HelperMode::ExitOnFailure && (!type || !hasMain)) {
+        if (!type)
+            printLines(vm().systemErr, L"Error: Could not find or load main class " + name +
+                                           L"\nCaused by: java.lang.ClassNotFoundException: " + name);
+        else
+            printLines(vm().systemErr, L"Error: Main method not found in class " + name +
+                                           L", please define the main method as:\n   public static void "
+                                           L"main(String[] args)");
+        systemExit(1);
+    }
+    if (!type) {
+        throwNew(env, "java/lang/ClassNotFoundException", name);
+        return nullptr;
+    }
+    return type->mirror;
+}
+
+} // namespace
+
+std::optional<std::vector<Value>> readArguments(Env* env, const MethodInfo& method, va_list arguments,
+                                                const char* operation) {
+    std::vector<Value> values;
+    for (const std::string& type : method.parameterTypes()) {
+        Value value;
+        switch (type[0]) {
+        case 'J': value.j = va_arg(arguments, jlong); break;
+        case 'F':
+        case 'D': value.d = va_arg(arguments, double); break;
+        case 'L':
+        case '[': {
+            const auto object = resolve(env, va_arg(arguments, jobject), operation);
+            if (!object) return std::nullopt;
+            value.object = *object;
+            break;
+        }
+        default: value.i = va_arg(arguments, jint); break;  // Z B C S I, promoted to int
+        }
+        values.push_back(value);
+    }
+    return values;
+}
+
+[[noreturn]] void systemExit(jint code) {
+    record("System.exit", {std::to_wstring(code)});
+    if (auto hook = vm().exitHook) {
+        record("exit-hook", {std::to_wstring(code)});
+        hook(code);
+        record("exit-hook-returned");
+    }
+    ExitProcess(static_cast<UINT>(code));
+}
+
+Value invoke(Env* env, const MethodInfo& method, Object* self, const std::vector<Value>& arguments) {
+    Vm& machine = vm();
+    const auto argument = [&](std::size_t i) { return arguments[i].object; };
+    Value result;
+    switch (method.behaviour) {
+    case Behaviour::ObjectToString: {
+        wchar_t hash[32];
+        swprintf(hash, 32, L"@%llx", static_cast<unsigned long long>(reinterpret_cast<std::uintptr_t>(self)));
+        result.object = newString(self->type->dottedName() + hash);
+        break;
+    }
+    case Behaviour::StringFromChars:
+        if (!argument(0)) throwNew(env, "java/lang/NullPointerException", {});
+        else self->text.assign(argument(0)->chars.begin(), argument(0)->chars.end());
+        break;
+    case Behaviour::StringToString:
+        result.object = self;
+        break;
+    case Behaviour::FileOutputStreamOpen:
+        openFileStream(env, self, argument(0), arguments[1].i != 0);
+        break;
+    case Behaviour::ByteArrayOutputStreamInit:
+        break;
+    case Behaviour::ByteArrayOutputStreamToString:
+        result.object = newString(fromUtf8(self->bytes));
+        break;
+    case Behaviour::PrintStreamInit:
+        if (!argument(0)) {
+            throwNew(env, "java/lang/NullPointerException", {});
+        } else if (!isA(argument(0), "java/io/OutputStream")) {
+            unexpectedCall(env, "PrintStream.<init>", L"the argument is not an OutputStream");
+        } else {
+            self->target = argument(0);
+            record("PrintStream", {streamName(self)});
+        }
+        break;
+    case Behaviour::ThrowableToString: {
+        std::wstring text = self->type->dottedName();
+        if (!self->text.empty()) text += L": " + self->text;
+        result.object = newString(text);
+        break;
+    }
+    case Behaviour::ThrowablePrintStackTrace:
+        if (!argument(0)) {
+            throwNew(env, "java/lang/NullPointerException", {});
+        } else if (!isA(argument(0), "java/io/PrintStream")) {
+            unexpectedCall(env, "Throwable.printStackTrace", L"the argument is not a PrintStream");
+        } else {
+            record("printStackTrace", {self->type->dottedName(), streamName(argument(0))});
+            printLines(argument(0), throwableTrace(self));
+        }
+        break;
+    case Behaviour::ThrowablePrintStackTraceToErr:
+        record("printStackTrace", {self->type->dottedName(), streamName(machine.systemErr)});
+        printLines(machine.systemErr, throwableTrace(self));
+        break;
+    case Behaviour::SystemSetOut:
+    case Behaviour::SystemSetErr: {
+        if (argument(0) && !isA(argument(0), "java/io/PrintStream")) {
+            unexpectedCall(env, "System.setOut/setErr", L"the argument is not a PrintStream");
+            break;
+        }
+        const bool out = method.behaviour == Behaviour::SystemSetOut;
+        record(out ? "System.setOut" : "System.setErr",
+               {argument(0) ? Field(streamName(argument(0))) : Field(std::nullopt)});
+        std::lock_guard guard(machine.lock);
+        (out ? machine.systemOut : machine.systemErr) = argument(0);
+        break;
+    }
+    case Behaviour::SystemExit:
+        systemExit(arguments[0].i);
+    case Behaviour::CheckAndLoadMain:
+        result.object = checkAndLoadMain(env, arguments[0].i != 0, arguments[1].i, argument(2));
+        break;
+    case Behaviour::Main:
+        runApplicationMain(env, argument(0));
+        break;
+    case Behaviour::SecondaryMainVoid:
+    case Behaviour::SecondaryMainInt: {
+        const bool returnsInt = method.behaviour == Behaviour::SecondaryMainInt;
+        auto fields = argumentFields(argument(0));
+        fields.insert(fields.begin(), returnsInt ? L"int" : L"void");
+        record("secondaryMain", fields);
+        if (returnsInt) result.i = script().secondaryResult;
+        break;
+    }
+    }
+    return result;
+}
+
+} // namespace testjvm

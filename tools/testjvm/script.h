@@ -1,0 +1,81 @@
+#pragma once
+// The script of the test JVM library: what the test wants the "JVM" to do.
+//
+// The library reads it from "testjvm-script.ini" in its own folder (for a
+// runtime folder <home>\bin\server\jvm.dll that is <home>\bin\server\) the
+// first time one of its exports is called. The file is UTF-8, one
+// "key=value" a line, "#" starts a comment line; values use the escapes of
+// record_text.h (\n \t \\ \uXXXX). Unknown keys and bad values are recorded
+// as "script-error" events. A missing file means the defaults below.
+//
+//   create.result=0        what JNI_CreateJavaVM returns; non-zero: no VM
+//   default.stack=1048576  javaStackSize that JNI_GetDefaultJavaVMInitArgs
+//                          reports for a JDK 1.1 record (HotSpot on x64
+//                          reports its 1 MB ThreadStackSize)
+//   detach.result=0        what DetachCurrentThread returns
+//   unexpected=exit        a call of a JNI slot nobody expected, or a bad
+//                          reference or JNIEnv: "exit" ends the process with
+//                          unexpectedCallExitCode, "fail" returns a failure
+//                          value with an InternalError pending
+//   main.class=            the application class the VM knows, slash form
+//                          (empty: none); every other name is not found
+//   main.method=yes        "no": that class has no static main
+//   helper=present         sun/launcher/LauncherHelper: "present" (a class
+//                          or main that cannot be loaded gives null with an
+//                          exception pending), "missing" (no such class),
+//                          "exit" (as the JDK's: an error line on System.err
+//                          and System.exit(1))
+//   main.out= / main.err=  a line main prints on System.out / System.err
+//   main.thread=           main starts a non-daemon thread that lives this
+//                          many milliseconds (empty: no thread)
+//   main.end=return        "return", "throw" (leaves a RuntimeException
+//                          pending whose printStackTrace prints main.trace,
+//                          line by line with CR LF) or "exit" (System.exit)
+//   main.exit=0            the code main hands to System.exit
+//   main.trace=            the stack trace text of main's exception, lines
+//                          separated by \n; empty: printStackTrace prints
+//                          nothing
+//   secondary=none         the application class's static secondaryMain:
+//                          "none", "void" (([Ljava/lang/String;)V), "int"
+//                          (([Ljava/lang/String;)I) or "both"
+//   secondary.result=0     what the int form returns
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace testjvm {
+
+// The process exit code after an unexpected call in "exit" mode.
+constexpr std::uint32_t unexpectedCallExitCode = 0x7E57BAD0;
+
+enum class HelperMode { Present, Missing, ExitOnFailure };
+enum class MainEnd { Return, Throw, Exit };
+enum class SecondaryForm { None, Void, Int, Both };
+enum class UnexpectedCallMode { ExitProcess, Fail };
+
+struct Script {
+    std::int32_t createResult = 0;
+    std::int32_t defaultStackSize = 1048576;
+    std::int32_t detachResult = 0;
+    UnexpectedCallMode unexpected = UnexpectedCallMode::ExitProcess;
+    std::wstring mainClass;
+    bool hasMain = true;
+    HelperMode helper = HelperMode::Present;
+    std::wstring printToOut;
+    std::wstring printToErr;
+    std::int32_t threadMilliseconds = -1;  // < 0: no thread
+    MainEnd end = MainEnd::Return;
+    std::int32_t exitCode = 0;
+    std::wstring stackTrace;
+    SecondaryForm secondary = SecondaryForm::None;
+    std::int32_t secondaryResult = 0;
+
+    // Lines that could not be understood, one text each.
+    std::vector<std::wstring> errors;
+};
+
+[[nodiscard]] Script parseScript(const std::string& utf8);
+[[nodiscard]] std::string formatScript(const Script& script);
+
+} // namespace testjvm
