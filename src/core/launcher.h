@@ -40,6 +40,8 @@ public:
 
     // ---- settings (config) ----
     [[nodiscard]] bool readSettings();
+    // readSettings for a given executable and its settings file.
+    [[nodiscard]] bool readSettingsFrom(const std::wstring& executable, const std::wstring& settingsFile);
     // A layered store on the settings file, its embedded table filled.
     [[nodiscard]] LayeredSettingsFile openLayeredSettings(const std::wstring& path) const;
 
