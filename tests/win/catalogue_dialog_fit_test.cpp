@@ -45,8 +45,11 @@ std::wstring catalogueString(unsigned id, LANGID language) {
     HRSRC block = FindResourceExW(module, RT_STRING, MAKEINTRESOURCEW((id >> 4) + 1), language);
     if (!block) return {};
     const auto* units = static_cast<const WCHAR*>(LockResource(LoadResource(module, block)));
-    for (unsigned index = 0; index < (id & 15); ++index) units += 1 + *units;
-    return std::wstring(units + 1, *units);
+    const DWORD count = SizeofResource(module, block) / sizeof(WCHAR);
+    DWORD position = 0;
+    for (unsigned index = 0; index < (id & 15) && position < count; ++index) position += 1 + units[position];
+    if (position >= count || position + 1 + units[position] > count) return {};
+    return std::wstring(units + position + 1, units[position]);
 }
 
 std::string utf8(const std::wstring& text) {

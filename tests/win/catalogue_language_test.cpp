@@ -76,7 +76,7 @@ const std::vector<ExpectedLanguage>& expectedLanguages() {
          },
          L"Windows-Ausnahme: Modulpfad konnte nicht ermittelt werden (errno = 122).\n",
          L"JNI-Ausnahme: Java-VM konnte nicht erstellt werden\nGrund: nicht genügend Arbeitsspeicher.\n"},
-        {L"ja", MAKELANGID(LANG_JAPANESE, SUBLANG_DEFAULT),
+        {L"ja", MAKELANGID(LANG_JAPANESE, SUBLANG_JAPANESE_JAPAN),
          {
              {203, L"JNI 例外: %s\n原因: %s。\n"},
              {206, L"Java Runtime Environment (JRE) が見つかりません。サーバー JVM を含む JRE (%s) を次の場所から"
