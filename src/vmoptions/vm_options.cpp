@@ -1,5 +1,4 @@
-// Placeholder until the VM options issue lands.
+// Placeholder until the settings stores land.
 #include "core/launcher.h"
 
-void Launcher::prepareRuntimeEnvironment() {}
 bool Launcher::assembleVmOptions() { return false; }
