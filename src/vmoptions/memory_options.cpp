@@ -6,8 +6,6 @@ namespace {
 
 bool isDigit(wchar_t c) { return c >= L'0' && c <= L'9'; }
 
-bool startsWith(const std::wstring& text, const wchar_t* prefix) { return text.rfind(prefix, 0) == 0; }
-
 std::uint64_t numberAt(const NumberList& list, std::size_t index) {
     return index < list.numbers.size() ? list.numbers[index] : 0;
 }
@@ -39,7 +37,7 @@ NumberList parseNumberList(const std::wstring& text) {
 }
 
 bool isMemoryPercentage(const std::wstring& token) {
-    if (!startsWith(token, L"-Xms") && !startsWith(token, L"-Xmx") && !startsWith(token, L"-Xss")) return false;
+    if (!token.starts_with(L"-Xms") && !token.starts_with(L"-Xmx") && !token.starts_with(L"-Xss")) return false;
     const wchar_t last = token.back();
     return last == L'P' || last == L'p' || last == L'T' || last == L't';
 }
@@ -69,7 +67,7 @@ void applyMemoryPercentage(std::wstring& token, const platform::MemoryFigures& m
 void applyMemoryPercentage(std::wstring& token) { applyMemoryPercentage(token, platform::globalMemoryStatus()); }
 
 std::optional<std::int64_t> requestedStackSize(const std::wstring& token) {
-    if (!startsWith(token, L"-Xss")) return std::nullopt;
+    if (!token.starts_with(L"-Xss")) return std::nullopt;
     const std::wstring value = token.substr(4);
     if (value.empty()) return 0;
 

@@ -12,7 +12,6 @@ using testsupport::TempFolder;
 using testsupport::writeFile;
 using vmoptionstest::classPathOf;
 using vmoptionstest::FolderBesideLauncher;
-using vmoptionstest::launcherFolder;
 using vmoptionstest::searchNames;
 
 class ClassPathExpansion : public testing::Test {
@@ -34,9 +33,6 @@ protected:
         return classPath;
     }
 
-    // The entry as a relative class path entry names it: "<folder>\<rest>".
-    std::wstring relative(const std::wstring& rest) const { return app.name() + L"\\" + rest; }
-
     FolderBesideLauncher app{L"classpath"};
     TempFolder outside{L"classpath-ext"};
     Launcher launcher;
@@ -45,17 +41,17 @@ protected:
 TEST_F(ClassPathExpansion, RelativeWildcardSearchesBesideTheLauncherWithOrWithoutLeadingBackslash) {
     const auto jars = searchNames(app / L"lib\\*.jar");
     ASSERT_EQ(jars.size(), 4u);  // a, b, long-name and the folder classes.jar
-    const std::wstring expected = classPathOf(launcherFolder() + relative(L"lib\\"), jars);
-    EXPECT_EQ(expand(relative(L"lib\\*.jar")), expected);
-    EXPECT_EQ(expand(L"\\" + relative(L"lib\\*.jar")), expected);
+    const std::wstring expected = classPathOf(app.resolved(L"lib\\"), jars);
+    EXPECT_EQ(expand(app.entry(L"lib\\*.jar")), expected);
+    EXPECT_EQ(expand(L"\\" + app.entry(L"lib\\*.jar")), expected);
     EXPECT_EQ(expected.find(L"notes.txt"), std::wstring::npos);
 }
 
 TEST_F(ClassPathExpansion, RelativeFileIsTakenOnlyWhenItExistsAndAsTheFileSystemSpellsIt) {
-    EXPECT_EQ(expand(relative(L"app.jar")), launcherFolder() + relative(L"app.jar;"));
-    EXPECT_EQ(expand(relative(L"APP.JAR")), launcherFolder() + relative(L"app.jar;"));
-    EXPECT_EQ(expand(relative(L"missing.jar")), L"");
-    EXPECT_EQ(expand(relative(L"lib")), launcherFolder() + app.name() + L"\\lib;");
+    EXPECT_EQ(expand(app.entry(L"app.jar")), app.resolved(L"app.jar;"));
+    EXPECT_EQ(expand(app.entry(L"APP.JAR")), app.resolved(L"app.jar;"));
+    EXPECT_EQ(expand(app.entry(L"missing.jar")), L"");
+    EXPECT_EQ(expand(app.entry(L"lib")), app.resolved(L"lib;"));
 }
 
 TEST_F(ClassPathExpansion, AbsolutePatternGetsItsOwnFolderAsPrefix) {
@@ -68,10 +64,10 @@ TEST_F(ClassPathExpansion, AbsolutePatternGetsItsOwnFolderAsPrefix) {
 TEST_F(ClassPathExpansion, BareStarTakesEveryMatchDotAndDotDotIncluded) {
     const auto all = searchNames(app / L"lib\\*");
     ASSERT_EQ(all.size(), 7u);  // ".", "..", four files and the folder
-    const std::wstring result = expand(relative(L"lib\\*"));
-    EXPECT_EQ(result, classPathOf(launcherFolder() + relative(L"lib\\"), all));
-    EXPECT_NE(result.find(relative(L"lib\\.;")), std::wstring::npos);
-    EXPECT_NE(result.find(relative(L"lib\\..;")), std::wstring::npos);
+    const std::wstring result = expand(app.entry(L"lib\\*"));
+    EXPECT_EQ(result, classPathOf(app.resolved(L"lib\\"), all));
+    EXPECT_NE(result.find(app.resolved(L"lib\\.;")), std::wstring::npos);
+    EXPECT_NE(result.find(app.resolved(L"lib\\..;")), std::wstring::npos);
 }
 
 TEST_F(ClassPathExpansion, EntryBegunByTwoBackslashesIsSearchedAsWritten) {
@@ -88,7 +84,7 @@ TEST_F(ClassPathExpansion, UnreachableNetworkShareAddsNothing) {
 }
 
 TEST_F(ClassPathExpansion, QuestionMarkMatchesOneCharacterInRelativeAndAbsoluteEntries) {
-    EXPECT_EQ(expand(relative(L"lib\\?.jar")), classPathOf(launcherFolder() + relative(L"lib\\"),
+    EXPECT_EQ(expand(app.entry(L"lib\\?.jar")), classPathOf(app.resolved(L"lib\\"),
                                                            searchNames(app / L"lib\\?.jar")));
     EXPECT_EQ(searchNames(app / L"lib\\?.jar").size(), 2u);
     EXPECT_EQ(expand(outside / L"ext\\?.jar"),
@@ -98,19 +94,18 @@ TEST_F(ClassPathExpansion, QuestionMarkMatchesOneCharacterInRelativeAndAbsoluteE
 TEST_F(ClassPathExpansion, EmptyEntriesAndNonMatchingOnesAddNothing) {
     EXPECT_EQ(expand(L""), L"");
     EXPECT_EQ(expand(L"\\"), L"");
-    EXPECT_EQ(expand(relative(L"lib\\*.war")), L"");
-    EXPECT_EQ(expand(relative(L"nowhere\\*.jar")), L"");
+    EXPECT_EQ(expand(app.entry(L"lib\\*.war")), L"");
+    EXPECT_EQ(expand(app.entry(L"nowhere\\*.jar")), L"");
     EXPECT_EQ(expand(outside / L"nowhere\\*.jar"), L"");
     // Wildcards act in the last component only.
-    EXPECT_EQ(expand(relative(L"*\\a.jar")), L"");
+    EXPECT_EQ(expand(app.entry(L"*\\a.jar")), L"");
     EXPECT_EQ(expand(app.name() + L"-*\\lib\\a.jar"), L"");
 }
 
 TEST_F(ClassPathExpansion, NamesAreAppendedBehindTheTextAndRepeatedForEachEntry) {
-    std::wstring text = expand(relative(L"app.jar"), L"C:\\first.jar;");
-    text = expand(relative(L"*.jar"), text);
-    EXPECT_EQ(text, L"C:\\first.jar;" + launcherFolder() + relative(L"app.jar;") + launcherFolder() +
-                        relative(L"app.jar;"));
+    std::wstring text = expand(app.entry(L"app.jar"), L"C:\\first.jar;");
+    text = expand(app.entry(L"*.jar"), text);
+    EXPECT_EQ(text, L"C:\\first.jar;" + app.resolved(L"app.jar;") + app.resolved(L"app.jar;"));
 }
 
 } // namespace

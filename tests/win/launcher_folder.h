@@ -28,6 +28,12 @@ public:
 
     // The folder's name, as a relative entry names it.
     [[nodiscard]] const std::wstring& name() const { return name_; }
+    // A relative class path entry into the folder: "<name>\<rest>".
+    [[nodiscard]] std::wstring entry(const std::wstring& rest) const { return name_ + L"\\" + rest; }
+    // What the launcher makes of that entry: the launcher's folder in front.
+    [[nodiscard]] std::wstring resolved(const std::wstring& rest) const {
+        return testsupport::binaryFolder() + L"\\" + entry(rest);
+    }
     [[nodiscard]] const std::wstring& path() const { return path_; }
     [[nodiscard]] std::wstring operator/(const std::wstring& relative) const { return path_ + L"\\" + relative; }
 

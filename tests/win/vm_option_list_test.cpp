@@ -50,9 +50,6 @@ protected:
         EXPECT_TRUE(assemble(L"[Class Path]\r\nClass Path=" + classPath + L"\r\n"));
         return launcher.vmOptions.empty() ? std::string() : launcher.vmOptions[0];
     }
-    // What the launcher's folder plus a relative name gives.
-    std::wstring besideLauncher(const std::wstring& rest) const { return launcherFolder() + app.name() + L"\\" + rest; }
-    std::wstring relative(const std::wstring& rest) const { return app.name() + L"\\" + rest; }
 
     FolderBesideLauncher app{L"options"};
     TempFolder outside{L"options-ext"};
@@ -76,7 +73,7 @@ TEST_F(VmOptionList, TypicalApplicationInItsExactOrder) {
                          L"Virtual Machine Parameters=-Xmx25P \"-Dapp.title=My App\" -Xss512k "
                          L"-Dapp.home=%QZ_TEST_HOME%\\app\r\n"
                          L"[Class Path]\r\n"
-                         L"Class Path=" + relative(L"lib\\*.jar;") + relative(L"config;") + outside.path() +
+                         L"Class Path=" + app.entry(L"lib\\*.jar;") + app.entry(L"config;") + outside.path() +
                          L"\\ext\\*.jar;C:\\absent\\x.jar\r\n"
                          L"[Application]\r\n"
                          L"Output File=%QZ_TEST_HOME%\\out.log\r\n"
@@ -87,8 +84,8 @@ TEST_F(VmOptionList, TypicalApplicationInItsExactOrder) {
 
     const std::uint64_t heapKilobytes =
         static_cast<std::uint64_t>(static_cast<double>(platform::globalMemoryStatus().totalPhysical >> 10) * 0.25);
-    const std::wstring classPath = classPathOf(besideLauncher(L"lib\\"), searchNames(app / L"lib\\*.jar")) +
-                                   besideLauncher(L"config;") +
+    const std::wstring classPath = classPathOf(app.resolved(L"lib\\"), searchNames(app / L"lib\\*.jar")) +
+                                   app.resolved(L"config;") +
                                    classPathOf(outside.path() + L"\\ext\\", searchNames(outside / L"ext\\*.jar")) +
                                    L"C:\\absent\\x.jar;";
     const std::vector<std::string> expected{
@@ -115,14 +112,14 @@ TEST_F(VmOptionList, AbsoluteEntriesWithoutStarAreTakenAsWrittenWithoutLookingTh
 }
 
 TEST_F(VmOptionList, RelativeQuestionMarkIsSearched) {
-    EXPECT_EQ(classPathOption(relative(L"lib\\?.jar")),
+    EXPECT_EQ(classPathOption(app.entry(L"lib\\?.jar")),
               toAnsi(L"-Djava.class.path=" +
-                     classPathOf(besideLauncher(L"lib\\"), searchNames(app / L"lib\\?.jar"))));
+                     classPathOf(app.resolved(L"lib\\"), searchNames(app / L"lib\\?.jar"))));
 }
 
 TEST_F(VmOptionList, EmptyPiecesAddNothingAndDuplicatesStay) {
-    EXPECT_EQ(classPathOption(L";" + relative(L"app.jar;;\\;") + relative(L"*.jar;")),
-              toAnsi(L"-Djava.class.path=" + besideLauncher(L"app.jar;") + besideLauncher(L"app.jar;")));
+    EXPECT_EQ(classPathOption(L";" + app.entry(L"app.jar;;\\;") + app.entry(L"*.jar;")),
+              toAnsi(L"-Djava.class.path=" + app.resolved(L"app.jar;") + app.resolved(L"app.jar;")));
 }
 
 TEST_F(VmOptionList, PiecesAreExpandedBeforeTheyAreJudged) {
@@ -186,7 +183,7 @@ TEST_F(VmOptionList, LongClassPathAndManyTokensArriveWhole) {
         parameters += L" \"-Dp" + std::to_wstring(i) + L"=%QZ_TEST_HOME% x\"";
         expectedTokens.push_back("-Dp" + std::to_string(i) + "=C:\\Users\\u1 x");
     }
-    ASSERT_TRUE(assemble(L"[Class Path]\r\nClass Path=" + relative(L"many\\*.jar") +
+    ASSERT_TRUE(assemble(L"[Class Path]\r\nClass Path=" + app.entry(L"many\\*.jar") +
                          L"\r\n[Java Runtime Environment]\r\nVirtual Machine Parameters=" + parameters + L"\r\n"));
 
     const auto jars = searchNames(app / L"many\\*.jar");
@@ -194,7 +191,7 @@ TEST_F(VmOptionList, LongClassPathAndManyTokensArriveWhole) {
     const auto list = options();
     ASSERT_EQ(list.size(), 5002u);
     EXPECT_GT(list[0].size(), 40000u);
-    EXPECT_EQ(list[0], toAnsi(L"-Djava.class.path=" + classPathOf(besideLauncher(L"many\\"), jars)));
+    EXPECT_EQ(list[0], toAnsi(L"-Djava.class.path=" + classPathOf(app.resolved(L"many\\"), jars)));
     EXPECT_EQ(std::vector<std::string>(list.begin() + 1, list.end()), expectedTokens);
 }
 
@@ -239,7 +236,7 @@ TEST_F(EmptyClassPath, ShowsMessage209AndStopsWithTheListAsItWas) {
     launcher.vmOptions.append("-Djava.library.path=native");
     launcher.arguments = {L"doc.txt"};
     const Outcome outcome = assembleAndPressTheBox(
-        L"[Class Path]\r\nClass Path=" + relative(L"missing.jar;") + relative(L"nowhere\\*.jar;;\\") +
+        L"[Class Path]\r\nClass Path=" + app.entry(L"missing.jar;") + app.entry(L"nowhere\\*.jar;;\\") +
         L"\r\n[Java Runtime Environment]\r\nVirtual Machine Parameters=-Xss1m -Dx=1\r\n"
         L"[Application]\r\nCmd=-extra\r\nOutput File=out.log\r\n");
     ASSERT_TRUE(outcome.boxShown);
