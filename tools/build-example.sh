@@ -1,0 +1,82 @@
+#!/bin/sh
+# The main job: builds the launcher and makes a ready-to-ship example
+# application folder from the Java example in example/ (its jar built with
+# javac, its .ini, the launcher copied under the application's name). When a
+# Windows Java runtime is at hand, the example is started under Wine.
+#
+#   tools/build-example.sh [--runtime DIR]
+#
+# DIR is the folder of an unpacked Windows x64 JDK or JRE (the one that holds
+# bin\server\jvm.dll); WINDOWS_JAVA_HOME may name it instead.
+set -eu
+cd "$(dirname "$0")/.."
+root=$PWD
+
+runtime=${WINDOWS_JAVA_HOME:-}
+while [ $# -gt 0 ]; do
+    case "$1" in
+    --runtime) runtime=$2; shift 2 ;;
+    *) echo "usage: $0 [--runtime DIR]" >&2; exit 2 ;;
+    esac
+done
+
+tools/install-dependencies.sh
+cmake --preset windows >/dev/null
+cmake --build --preset windows --target launcher
+
+# The example's jar.
+classes=build/example/classes
+rm -rf build/example
+mkdir -p "$classes"
+javac --release 11 -d "$classes" $(find example/src -name '*.java')
+jar --create --file build/example/hello.jar -C "$classes" .
+
+# The application folder as a vendor ships it.
+app=dist/example/HelloApp
+rm -rf "$app"
+mkdir -p "$app/lib"
+cp build/windows/bin/launcher.exe "$app/HelloApp.exe"
+cp example/HelloApp.ini "$app/HelloApp.ini"
+cp build/example/hello.jar "$app/lib/hello.jar"
+echo
+echo "The example application is ready in $root/$app:"
+ls -l "$app" "$app/lib" | sed 's/^/  /'
+
+# A Windows runtime installed into the user's Wine prefix is found by the
+# launcher itself (through the registry or "JRE Path"); look for one to say so.
+prefix=${WINEPREFIX:-$HOME/.wine}
+if [ -z "$runtime" ]; then
+    for library in "$prefix"/drive_c/Program\ Files/*/*/bin/server/jvm.dll; do
+        [ -f "$library" ] && runtime=$(dirname "$(dirname "$(dirname "$library")")") && break
+    done
+fi
+
+if [ -z "$runtime" ] || [ ! -e "$runtime/bin/server/jvm.dll" ]; then
+    cat <<MSG
+
+No Windows Java runtime was found, so the example was not started.
+To start it, give the launcher a 64-bit Windows Java runtime (version 11 or
+later), for example an unpacked JDK or JRE from https://adoptium.net/:
+  - run this command again with --runtime /path/to/that/runtime, or
+  - set "JRE Path" in section [Java Runtime Environment] of HelloApp.ini to
+    that folder, or put the runtime into a folder named jre64 beside
+    HelloApp.exe, or install it on the Windows machine (the launcher finds
+    installed runtimes in the registry).
+On Windows, copy the folder $app and start HelloApp.exe.
+MSG
+    exit 0
+fi
+
+# Point this copy of the example at the runtime and start it under Wine.
+windows_runtime="Z:$(realpath "$runtime" | sed 's|/|\\|g')\\"
+sed -i "s|^\\[Java Runtime Environment\\]\$|&\\nJRE Path=$windows_runtime|" "$app/HelloApp.ini"
+echo
+echo "Starting the example with the runtime in $runtime ..."
+export WINEDEBUG=${WINEDEBUG:--all}
+if [ -n "${DISPLAY:-}" ]; then
+    (cd "$app" && wine HelloApp.exe "from the main command") && status=0 || status=$?
+else
+    (cd "$app" && xvfb-run -a wine HelloApp.exe --quit "from the main command") && status=0 || status=$?
+fi
+echo "HelloApp.exe ended with exit code $status. Its output:"
+cat "$app"/logs/*.log 2>/dev/null | sed 's/^/  /' || true
