@@ -28,7 +28,7 @@ JvmType jvmTypeOf(const std::wstring& value) {
 
 void applyJvmSource(Launcher& launcher, const std::wstring& value) {
     if (value.empty()) {
-        launcher.favorJdk = launcher.favorJre = true;  // both kinds, both searched
+        launcher.favorJdk = launcher.favorJre = true;  // searchBothKinds keeps its value
         return;
     }
     launcher.favorJdk = value == L"favor_JDK" || value == L"only_JDK";

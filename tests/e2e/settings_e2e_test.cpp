@@ -7,8 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
-#include <thread>
 
 using namespace std::chrono_literals;
 
@@ -72,6 +72,21 @@ protected:
         EXPECT_EQ(outcome.exitCode, 0xFFFFFFFFu) << "after OK the launcher goes on and ends with -1";
     }
 
+    // The proof that the settings file was read: its main class spared the
+    // launcher message 210.
+    static void expectNoMessage210(const Outcome& outcome) {
+        const bool shown = std::any_of(outcome.boxes.begin(), outcome.boxes.end(),
+                                       [](const auto& box) { return box.text == kMessage210; });
+        EXPECT_FALSE(shown) << "message 210: the main class of the settings file was not found";
+    }
+    // What follows today: the runtime search of this build finds nothing and
+    // shows nothing, so the launch ends silently with -1.
+    static void expectSilentEndWithoutRuntime(const Outcome& outcome) {
+        EXPECT_TRUE(outcome.boxes.empty());
+        EXPECT_TRUE(outcome.otherWindows.empty());
+        EXPECT_EQ(outcome.exitCode, 0xFFFFFFFFu);
+    }
+
     testsupport::TempFolder folder{L"app"};
     testsupport::TempFolder appData{L"appdata"};
 };
@@ -87,12 +102,11 @@ TEST_F(LauncherSettings, EmptyMainClassShowsMessage210AndEndsWithMinusOne) {
     expectOnlyMessage210(run(install(folder.path(), L"app.exe")));
 }
 
-TEST_F(LauncherSettings, MainClassInUtf16FileIsFound) {
+TEST_F(LauncherSettings, MainClassInUtf16FileIsFound_NoMessage210) {
     testsupport::writeUtf16File(folder / L"app.ini", L"[Java Runtime Environment]\r\nMain Class=com.acme.\u00C4pp\r\n");
     const Outcome outcome = run(install(folder.path(), L"app.exe"));
-    EXPECT_TRUE(outcome.boxes.empty()) << "the main class was read";
-    // With no runtime search on this build the launch then ends silently.
-    EXPECT_EQ(outcome.exitCode, 0xFFFFFFFFu);
+    expectNoMessage210(outcome);
+    expectSilentEndWithoutRuntime(outcome);
 }
 
 TEST_F(LauncherSettings, NameWithoutAnyDotFormsNoSettingsFileAndShowsNothing) {
@@ -131,9 +145,8 @@ TEST_F(LongestStartablePath, WithoutSettingsFileShowsMessage210) { expectOnlyMes
 TEST_F(LongestStartablePath, ReadsItsOwnSettingsFile_MainClassFoundSoNoMessage210) {
     testsupport::writeFile(longFolder + L"\\app.ini", "[Java Runtime Environment]\r\nMain Class=com.acme.Start\r\n");
     const Outcome outcome = run(executable);
-    EXPECT_TRUE(outcome.boxes.empty()) << "message 210: the settings file beside the executable was not read";
-    // With no runtime search on this build the launch then ends silently.
-    EXPECT_EQ(outcome.exitCode, 0xFFFFFFFFu);
+    expectNoMessage210(outcome);
+    expectSilentEndWithoutRuntime(outcome);
 }
 
 } // namespace
