@@ -1,6 +1,7 @@
 #include "config/settings_lists.h"
 #include "config/settings_paths.h"
 #include "config/settings_switches.h"
+#include "config/settings_versions.h"
 #include "core/launcher.h"
 #include "core/messages.h"
 #include "platform/files.h"
@@ -12,13 +13,6 @@ namespace {
 const std::wstring kProductSection = L"Product Information";
 const std::wstring kRuntimeSection = L"Java Runtime Environment";
 const std::wstring kApplicationSection = L"Application";
-
-// "any" (exactly) stands for no bound: every part given, with the bound's
-// fill value.
-RuntimeVersion versionBound(const std::wstring& value, std::int32_t fill) {
-    if (value == L"any") return RuntimeVersion{{fill, fill, fill, fill}, 4};
-    return parseRuntimeVersion(value, fill).version;
-}
 
 JvmType jvmTypeOf(const std::wstring& value) {
     if (value == L"server") return JvmType::Server;
@@ -80,8 +74,8 @@ bool Launcher::readSettingsFrom(const std::wstring& executable, const std::wstri
     }
 
     const LayeredSettingsFile settings = openLayeredSettings(settingsFile);
-    minimumVersion = versionBound(settings.readValue(kRuntimeSection, L"Minimum Version"), 0);
-    maximumVersion = versionBound(settings.readValue(kRuntimeSection, L"Maximum Version"), 65535);
+    minimumVersion = minimumVersionSetting(settings.readValue(kRuntimeSection, L"Minimum Version"));
+    maximumVersion = maximumVersionSetting(settings.readValue(kRuntimeSection, L"Maximum Version"));
     isService = settings.readValue(kApplicationSection, L"Application Type") == L"service";
     preferredVersions = splitSettingsList(settings.readValue(kRuntimeSection, L"Preferred versions"));
 

@@ -2,6 +2,7 @@
 // language: the German texts of the catalogue. Runs in a process started
 // with the German locale (ctest's win_tests.requirement_de, which sets
 // CATALOGUE_EXPECTED_LANGUAGE=de); elsewhere it is skipped.
+#include "config/settings_versions.h"
 #include "core/messages.h"
 #include "discovery/runtime_requirement.h"
 
@@ -10,13 +11,6 @@
 #include <windows.h>
 
 namespace {
-
-RuntimeVersion minimumOf(const std::wstring& text) {
-    return text == L"any" ? RuntimeVersion{{0, 0, 0, 0}, 4} : parseRuntimeVersion(text, 0).version;
-}
-RuntimeVersion maximumOf(const std::wstring& text) {
-    return text == L"any" ? RuntimeVersion{{65535, 65535, 65535, 65535}, 4} : parseRuntimeVersion(text, 65535).version;
-}
 
 class RequirementPhraseInGerman : public testing::Test {
 protected:
@@ -47,15 +41,15 @@ TEST_F(RequirementPhraseInGerman, FivePhrases) {
         {L"1.8", L"1.8", L"Version zwischen 1.8 und 1.8"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(runtimeRequirementPhrase(minimumOf(c.minimum), maximumOf(c.maximum)), c.phrase)
+        EXPECT_EQ(runtimeRequirementPhrase(minimumVersionSetting(c.minimum), maximumVersionSetting(c.maximum)), c.phrase)
             << c.minimum << " / " << c.maximum;
 }
 
 TEST_F(RequirementPhraseInGerman, MissingRuntimeMessages) {
-    EXPECT_EQ(missingRuntimeMessage(JvmType::Server, minimumOf(L"1.6"), maximumOf(L"any")),
+    EXPECT_EQ(missingRuntimeMessage(JvmType::Server, minimumVersionSetting(L"1.6"), maximumVersionSetting(L"any")),
               L"Keine Java-Laufzeitumgebung (JRE) gefunden. Eine JRE mit Server-JVM (mindestens Version 1.6) "
               L"erhalten Sie unter:");
-    EXPECT_EQ(missingRuntimeMessage(JvmType::Default, minimumOf(L"1.6"), maximumOf(L"any")),
+    EXPECT_EQ(missingRuntimeMessage(JvmType::Default, minimumVersionSetting(L"1.6"), maximumVersionSetting(L"any")),
               L"Keine Java-Laufzeitumgebung (JRE) gefunden. Bitte installieren Sie eine JRE (mindestens Version 1.6), "
               L"erh\u00E4ltlich unter:");
 }
