@@ -1,0 +1,57 @@
+#pragma once
+// The real launcher with the test runtime: an application folder holding the
+// built launcher as app.exe and its app.ini, whose "JRE Path" names a test
+// runtime folder; started through the test driver, its message boxes read
+// and answered.
+
+#include "support/driver/process_driver.h"
+#include "support/driver/window_driver.h"
+#include "support/test_files.h"
+#include "support/test_runtime.h"
+
+#include <chrono>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace e2e {
+
+// The settings of app.ini that the tests vary; "JRE Path" is the runtime's.
+struct AppSettings {
+    std::wstring mainClass = L"com.example.App";
+    std::wstring classPath = L"C:\\app\\app.jar";
+    std::vector<std::wstring> runtimeLines;      // more of [Java Runtime Environment]
+    std::vector<std::wstring> applicationLines;  // [Application]
+};
+
+// The script most tests start from: the VM knows com/example/App with main.
+testjvm::Script applicationScript();
+
+class ApplicationFolder {
+public:
+    ApplicationFolder(const testsupport::TestRuntime& runtime, const AppSettings& settings);
+
+    [[nodiscard]] const std::wstring& path() const { return folder_.path(); }
+    [[nodiscard]] std::wstring executable() const { return folder_ / L"app.exe"; }
+    // Launch options for app.exe with these arguments and an APPDATA of its
+    // own (so that no per-user settings file of the machine is read).
+    [[nodiscard]] testdriver::LaunchOptions launchOptions(const std::vector<std::wstring>& arguments = {}) const;
+
+private:
+    testsupport::TempFolder folder_{L"app"};
+    testsupport::TempFolder appData_{L"appdata"};
+};
+
+struct LaunchOutcome {
+    std::optional<std::uint32_t> exitCode;  // nullopt: still running at the time-out (then ended)
+    std::vector<testdriver::MessageBoxContent> boxes;
+};
+
+// Runs the launcher to its end, answering each message box with OK.
+LaunchOutcome runAnsweringBoxes(const testdriver::LaunchOptions& options,
+                                std::chrono::milliseconds timeout = std::chrono::seconds(60));
+
+// Where the tests put their screenshots: build/<preset>/screenshots.
+std::wstring screenshotFolder();
+
+} // namespace e2e
