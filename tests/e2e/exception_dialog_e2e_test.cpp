@@ -45,11 +45,9 @@ bool isExceptionDialog(HWND window) {
 // One launch that shows the dialog.
 class ShownDialog {
 public:
-    explicit ShownDialog(const std::optional<std::wstring>& locale = std::nullopt)
+    ShownDialog()
         : runtime_(testsupport::JvmVariant::Complete, throwingScript()), application_(runtime_, failureCheck()) {
-        auto options = application_.launchOptions();
-        if (locale) options.environment[L"LC_ALL"] = *locale;
-        process_.emplace(testdriver::Process::start(options));
+        process_.emplace(testdriver::Process::start(application_.launchOptions()));
         dialog_ = testdriver::waitForWindow(*process_, 30s, isExceptionDialog);
     }
 
@@ -137,13 +135,22 @@ Layout layoutOf(HWND dialog) {
             testdriver::clientRect(dialog)};
 }
 
-bool inside(const RECT& inner, const RECT& outer) {
-    return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right &&
-           inner.bottom <= outer.bottom;
-}
-
-bool same(const RECT& a, const RECT& b) {
-    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+// The template's layout in dialog units (x, y, width, height), scaled by the
+// group box to the pixels of this dialog's font: the same in every language.
+void expectTemplateLayout(const Layout& layout) {
+    const double across = (layout.group.right - layout.group.left) / 259.0;
+    const double down = (layout.group.bottom - layout.group.top) / 221.0;
+    const auto expectPlaced = [&](const RECT& r, int x, int y, int width, int height, const char* what) {
+        EXPECT_NEAR(r.left, x * across, 2.0) << what;
+        EXPECT_NEAR(r.top, y * down, 2.0) << what;
+        EXPECT_NEAR(r.right - r.left, width * across, 2.0) << what;
+        EXPECT_NEAR(r.bottom - r.top, height * down, 2.0) << what;
+    };
+    expectPlaced(layout.group, 8, 11, 259, 221, "group box");
+    expectPlaced(layout.trace, 16, 54, 243, 102, "stack trace");
+    expectPlaced(layout.ignore, 153, 210, 50, 14, "Ignore");
+    expectPlaced(layout.stop, 209, 210, 50, 14, "Stop");
+    expectPlaced(layout.client, 0, 0, 275, 242, "client area");
 }
 
 // Dark pixels (text) inside a control, read from a picture of the window.
@@ -165,48 +172,53 @@ int darkPixels(const testdriver::Screenshot& shot, HWND dialog, const RECT& cont
     return count;
 }
 
-void expectSoundPicture(HWND dialog, const Layout& layout, const std::wstring& file) {
-    EXPECT_TRUE(testdriver::saveScreenshot(dialog, e2e::screenshotFolder() + L"\\" + file));
-    const auto shot = testdriver::captureWindow(dialog);
-    const RECT window = testdriver::windowRect(dialog);
-    ASSERT_EQ(shot.width, window.right - window.left);
-    ASSERT_EQ(shot.height, window.bottom - window.top);
-    EXPECT_GT(darkPixels(shot, dialog, layout.trace), 50) << "the stack trace is drawn";
-    EXPECT_GT(darkPixels(shot, dialog, layout.ignore), 10) << "the Ignore button has its text";
-    EXPECT_GT(darkPixels(shot, dialog, layout.stop), 10) << "the Stop button has its text";
+struct DialogTexts {
+    const wchar_t* language;
+    const wchar_t* caption;
+    const wchar_t* group;
+    const wchar_t* ignore;
+    const wchar_t* stop;
+};
+
+const DialogTexts dialogTexts[] = {
+    {L"en-US", L"Java Exception", L"Uncaught Exception", L"Ignore", L"Stop"},
+    {L"de-DE", L"Java-Ausnahme", L"Nicht abgefangene Ausnahme", L"Ignorieren", L"Beenden"},
+};
+
+// The language this run's Wine process gives the launcher (a ctest entry of
+// its own runs this test in German): EXCEPTION_DIALOG_LANGUAGE, en-US when
+// not set.
+const DialogTexts& expectedTexts() {
+    wchar_t language[16] = L"en-US";
+    GetEnvironmentVariableW(L"EXCEPTION_DIALOG_LANGUAGE", language, 16);
+    for (const auto& texts : dialogTexts)
+        if (std::wstring(texts.language) == language) return texts;
+    ADD_FAILURE() << "no texts for this language";
+    return dialogTexts[0];
 }
 
-TEST(ExceptionDialog, LooksTheSameInEnglishAndGermanButForItsTexts) {
-    Layout english{};
-    {
-        ShownDialog shown;
-        ASSERT_NE(shown.dialog(), nullptr);
-        english = layoutOf(shown.dialog());
-        // The layout: the trace inside the group box, the buttons side by
-        // side below it, all inside the client area.
-        EXPECT_TRUE(inside(english.trace, english.group));
-        EXPECT_TRUE(inside(english.group, english.client));
-        EXPECT_LT(english.ignore.right, english.stop.left);
-        EXPECT_EQ(english.ignore.top, english.stop.top);
-        EXPECT_GT(english.ignore.top, english.trace.bottom);
-        expectSoundPicture(shown.dialog(), english, L"exception-dialog-en-US.bmp");
-        testdriver::pressButton(shown.dialog(), ignoreButton);
-        EXPECT_EQ(shown.process().wait(30s), 0u);
-    }
-    ShownDialog shown(L"de_DE.UTF-8");
+TEST(ExceptionDialog, PictureInTheLanguageOfTheSystem) {
+    const DialogTexts& texts = expectedTexts();
+    ShownDialog shown;
     ASSERT_NE(shown.dialog(), nullptr);
-    EXPECT_EQ(testdriver::windowText(shown.dialog()), L"Java-Ausnahme");
-    EXPECT_EQ(shown.text(groupBox), L"Nicht abgefangene Ausnahme");
-    EXPECT_EQ(shown.text(ignoreButton), L"Ignorieren");
-    EXPECT_EQ(shown.text(stopButton), L"Beenden");
+    EXPECT_EQ(testdriver::windowText(shown.dialog()), texts.caption);
+    EXPECT_EQ(shown.text(groupBox), texts.group);
+    EXPECT_EQ(shown.text(ignoreButton), texts.ignore);
+    EXPECT_EQ(shown.text(stopButton), texts.stop);
     EXPECT_EQ(shown.text(stackTraceBox), shownTrace);
-    const Layout german = layoutOf(shown.dialog());
-    EXPECT_TRUE(same(german.trace, english.trace));
-    EXPECT_TRUE(same(german.group, english.group));
-    EXPECT_TRUE(same(german.ignore, english.ignore));
-    EXPECT_TRUE(same(german.stop, english.stop));
-    EXPECT_TRUE(same(german.client, english.client));
-    expectSoundPicture(shown.dialog(), german, L"exception-dialog-de-DE.bmp");
+
+    const Layout layout = layoutOf(shown.dialog());
+    expectTemplateLayout(layout);
+    EXPECT_TRUE(testdriver::saveScreenshot(
+        shown.dialog(), e2e::screenshotFolder() + L"\\exception-dialog-" + texts.language + L".bmp"));
+    const auto shot = testdriver::captureWindow(shown.dialog());
+    const RECT window = testdriver::windowRect(shown.dialog());
+    ASSERT_EQ(shot.width, window.right - window.left);
+    ASSERT_EQ(shot.height, window.bottom - window.top);
+    EXPECT_GT(darkPixels(shot, shown.dialog(), layout.trace), 50) << "the stack trace is drawn";
+    EXPECT_GT(darkPixels(shot, shown.dialog(), layout.ignore), 10) << "the Ignore button has its text";
+    EXPECT_GT(darkPixels(shot, shown.dialog(), layout.stop), 10) << "the Stop button has its text";
+
     testdriver::pressButton(shown.dialog(), stopButton);
     EXPECT_EQ(shown.process().wait(30s), 0xFFFFFFFFu);
 }

@@ -190,17 +190,17 @@ TEST(LaunchedVm, AMissingMainClassShowsMessage215AfterTheHelperFailed) {
     expectNoMisuse(record);
 }
 
-TEST(LaunchedVm, AClassWithoutMainEndsWithMinusOneAndTheJvmsNoSuchMethodError) {
+TEST(LaunchedVm, AClassWithoutMainShowsMessage216AndEndsWithMinusOne) {
     Script script = e2e::applicationScript();
     script.hasMain = false;
     Launch launch(script);
     const auto outcome = launch.run();
-    // A JVM always leaves NoSuchMethodError, so the exception is described
-    // and message 216 is not shown.
-    EXPECT_TRUE(outcome.boxes.empty());
+    ASSERT_EQ(outcome.boxes.size(), 1u);
+    EXPECT_EQ(outcome.boxes[0].text, L"No main method found in specified class.\n");
     EXPECT_EQ(outcome.exitCode, 0xFFFFFFFFu);
     const auto record = launch.record();
     EXPECT_FALSE(record.mainArguments());
+    // A JVM leaves NoSuchMethodError pending; it is described as well.
     EXPECT_EQ(record.printed(L"stderr"), L"Exception in thread \"main\" java.lang.NoSuchMethodError: main\r\n");
     expectNoMisuse(record);
 }
