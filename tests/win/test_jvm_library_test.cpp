@@ -1,6 +1,7 @@
 // The test JVM library on its own: loaded by full path from a runtime folder
 // and driven as the launcher drives a JVM, it answers the JNI operations the
 // way a JVM does, behaves as scripted and records what it received.
+#include "support/driver/process_driver.h"
 #include "support/test_runtime.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +13,8 @@
 #include <cstring>
 #include <memory>
 #include <thread>
+
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -662,6 +665,42 @@ TEST_F(TestJvmLibrary, ScriptLinesItDoesNotUnderstandAreRecorded) {
     ASSERT_EQ(errors.size(), 2u);
     EXPECT_EQ(errors[0].field(0), L"not understood: main.end=explode");
     EXPECT_EQ(errors[1].field(0), L"no '=' in: no equals");
+}
+
+// ---- what ends the process, in a host process of its own ----
+
+std::optional<std::uint32_t> runProbe(const TestRuntime& runtime, const wchar_t* action) {
+    testdriver::LaunchOptions options;
+    options.executable = testsupport::builtFile(L"testruntime\\testjvm_probe.exe");
+    options.arguments = {L"\"" + runtime.jvmLibraryPath() + L"\"", action};
+    return testdriver::runToEnd(options, 30s);
+}
+
+TEST(TestJvmProcess, AnUnexpectedCallEndsTheProcessWithACodeOfItsOwn) {
+    Script script = scriptWithMainClass();
+    script.unexpected = testjvm::UnexpectedCallMode::ExitProcess;
+    TestRuntime runtime(JvmVariant::Complete, script);
+    EXPECT_EQ(runProbe(runtime, L"unexpected"), testjvm::unexpectedCallExitCode);
+    const auto r = runtime.record();
+    const auto calls = r.unexpectedCalls();
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].substr(0, 11), L"GetVersion:");
+    EXPECT_EQ(r.names().back(), "detach-process") << "the record is complete";
+}
+
+TEST(TestJvmProcess, SystemExitCallsTheExitHookThenEndsTheProcessWithTheCode) {
+    for (const std::int32_t code : {42, 0, -1}) {
+        Script script = scriptWithMainClass();
+        script.end = testjvm::MainEnd::Exit;
+        script.exitCode = code;
+        TestRuntime runtime(JvmVariant::Complete, script);
+        EXPECT_EQ(runProbe(runtime, L"main"), static_cast<std::uint32_t>(code));
+        const auto names = runtime.record().names();
+        const std::vector<std::string> last(names.end() - std::min<std::size_t>(names.size(), 5), names.end());
+        EXPECT_EQ(last, (std::vector<std::string>{"main", "System.exit", "exit-hook", "exit-hook-returned",
+                                                  "detach-process"}));
+        EXPECT_EQ(runtime.record().first("exit-hook")->field(0), std::to_wstring(code));
+    }
 }
 
 } // namespace

@@ -80,9 +80,7 @@ DWORD WINAPI applicationThread(void* parameter) {
 }
 
 void runApplicationMain(Env* env, const Object* arguments) {
-    auto fields = argumentFields(arguments);
-    if (!isStringArray(arguments) && arguments) fields.insert(fields.begin(), L"not a String[]");
-    record("main", fields);
+    record("main", argumentFields(arguments));
     const Script& s = script();
     Vm& machine = vm();
     if (!s.printToOut.empty()) printLines(machine.systemOut, s.printToOut);
@@ -248,10 +246,18 @@ Value invoke(Env* env, const MethodInfo& method, Object* self, const std::vector
         result.object = checkAndLoadMain(env, arguments[0].i != 0, arguments[1].i, argument(2));
         break;
     case Behaviour::Main:
-        runApplicationMain(env, argument(0));
+        if (argument(0) && !isStringArray(argument(0)))
+            unexpectedCall(env, "main", L"the argument is a " + argument(0)->type->dottedName() + L", not a String[]");
+        else
+            runApplicationMain(env, argument(0));
         break;
     case Behaviour::SecondaryMainVoid:
     case Behaviour::SecondaryMainInt: {
+        if (argument(0) && !isStringArray(argument(0))) {
+            unexpectedCall(env, "secondaryMain",
+                           L"the argument is a " + argument(0)->type->dottedName() + L", not a String[]");
+            break;
+        }
         const bool returnsInt = method.behaviour == Behaviour::SecondaryMainInt;
         auto fields = argumentFields(argument(0));
         fields.insert(fields.begin(), returnsInt ? L"int" : L"void");

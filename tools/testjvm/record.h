@@ -8,39 +8,60 @@
 //   <thread id> \t <event> [\t <field>]...
 //
 // Fields use the escapes of record_text.h; a field that is exactly \N
-// stands for a null reference (an escaped text never reads so). The events:
+// stands for a null reference (an escaped text never reads so). Classes are
+// named in dotted form, streams as "stdout", "stderr", "buffer" (a
+// ByteArrayOutputStream), the file name as the launcher gave it, or null.
+// The events and their fields:
 //
-//   load <library path> <process id>           the library was loaded
-//   detach-process <normal|exit>               DLL_PROCESS_DETACH (FreeLibrary
-//                                              or the end of the process)
-//   script-error <text>                        a script line not understood
-//   JNI_GetDefaultJavaVMInitArgs <version hex> <result> <javaStackSize>
+//   load <library path> <process id>       the library was loaded (DllMain)
+//   detach-process <normal|exit>           FreeLibrary, or the end of the process
+//   script-error <text>                    a script line not understood
+//   JNI_GetDefaultJavaVMInitArgs <version hex> <result> [<javaStackSize reported>]
 //   JNI_CreateJavaVM <version hex> <nOptions> <ignoreUnrecognized 0|1>
-//   option <index> <optionString> <extraInfo: null|set>
-//   stack <reserved bytes of the calling thread's stack>
+//   option <index> <optionString> <extraInfo null|set>
+//   stack <bytes>                          the calling thread's reserved stack:
+//                                          GetCurrentThreadStackLimits' high
+//                                          minus low limit, the whole
+//                                          reservation, which is at least the
+//                                          size given to CreateThread
 //   JNI_CreateJavaVM-returned <result>
 //   JVM_FindClassFromBootLoader <name> <found|missing>
-//   <JNI operation> <inputs...> <outcome>      FindClass, GetMethodID,
-//                                              GetStaticMethodID, NewObject,
-//                                              GetObjectClass, ... (see the
-//                                              function table)
+//   FindClass <name> <found|missing>
+//   GetMethodID, GetStaticMethodID <class> <name> <signature> <found|missing>
+//   GetObjectClass <class of the object>
+//   NewObject, NewObjectV <class> <constructor signature> <created|exception>
+//   CallStaticVoidMethod, CallStaticIntMethod, CallStaticObjectMethod,
+//   CallVoidMethod, CallObjectMethod, each also with a V (va_list) form
+//                                          <declaring class> <name> <signature>
+//   NewCharArray <length>
+//   SetCharArrayRegion <start> <length> <the UTF-16 units|out of bounds>
+//   NewObjectArray <length> <element class>
+//   SetObjectArrayElement <index> <the string's text|\N>
+//   DeleteLocalRef <class of the object>
+//   GetStringUTFChars, ReleaseStringUTFChars <text>
+//   ExceptionOccurred, ExceptionClear <class of the pending exception|\N>
+//   ExceptionDescribe <class|\N> <System.err's stream>
 //   FileOutputStream <name> <append true|false> <opened|error <code>>
-//   System.setOut / System.setErr <stream>     stream: stdout, stderr, the
-//                                              file name, buffer, or null
-//   print <stream> <text>                      text written to a stream
-//   checkAndLoadMain <printToStderr> <mode> <name> <found|missing>
-//   main <count> <argument>...                 main was called with these
-//   secondaryMain <void|int> <count> <argument>...
-//   app-thread-start <milliseconds> / app-thread-end
+//   PrintStream <stream>                   a print stream was made on it
+//   printStackTrace <class> <stream>
+//   System.setOut, System.setErr <stream>
+//   print <stream> <text>                  text written to a stream
+//   checkAndLoadMain <printToStderr> <mode> <name> <found|found without main|missing>
+//   main <count|\N> <argument|\N>...       main was called with this array
+//   secondaryMain <void|int> <count|\N> <argument|\N>...
+//   app-thread-start <milliseconds to live>, app-thread-end
 //   System.exit <code>, exit-hook <code>, exit-hook-returned
-//   DestroyJavaVM <running application threads> / DestroyJavaVM-returned
-//   AttachCurrentThread <result>, DetachCurrentThread <result>
-//   warning <text> <operation>                 as -Xcheck:jni would warn (a
-//                                              call with an exception pending)
-//   unexpected <operation> <reason>            a slot nobody expected, a bad
-//                                              reference, a JNIEnv used on the
-//                                              wrong thread, a call that does
-//                                              not match its method
+//   DestroyJavaVM <application threads still running|no VM>, DestroyJavaVM-returned
+//   AttachCurrentThread <thread name> <with|no arguments> <result>
+//   DetachCurrentThread <thread name|not attached> <result>
+//   uncaught-exception <class>             a thread detached with it pending
+//   warning <text> <operation> <class>     as -Xcheck:jni would warn: a call
+//                                          made with an exception pending
+//   unexpected <operation> <reason>        a slot nobody expected, a bad
+//                                          reference, method ID or argument, a
+//                                          JNIEnv used on the wrong thread or
+//                                          after detaching, a call that does
+//                                          not match its method
 
 #include <optional>
 #include <string>
