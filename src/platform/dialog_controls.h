@@ -9,5 +9,7 @@ namespace platform {
 void showSystemErrorIcon(WindowHandle iconControl);
 // EM_SETREADONLY on an edit box.
 void makeEditReadOnly(WindowHandle edit);
+// SetFocus; at WM_INITDIALOG the dialog then answers false.
+void focusControl(WindowHandle control);
 
 } // namespace platform

@@ -12,4 +12,6 @@ void showSystemErrorIcon(WindowHandle iconControl) {
 
 void makeEditReadOnly(WindowHandle edit) { SendMessageW(static_cast<HWND>(edit), EM_SETREADONLY, TRUE, 0); }
 
+void focusControl(WindowHandle control) { SetFocus(static_cast<HWND>(control)); }
+
 } // namespace platform

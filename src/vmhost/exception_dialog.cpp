@@ -6,11 +6,12 @@
 #include "../../res/dialog_ids.h"
 
 namespace {
-constexpr std::intptr_t kIgnore = 1;  // IDOK, the default button
+constexpr int kIgnore = 1;  // IDOK, the default button
+constexpr int kStop = 2;    // IDCANCEL
 }
 
 bool ExceptionDialog::askWhetherToStop(platform::WindowHandle owner) {
-    // Stop (2) also arrives from the close box and Escape.
+    // Stop also arrives from the close box and Escape.
     return runModal(IDD_EXCEPTION, owner) != kIgnore;
 }
 
@@ -27,10 +28,13 @@ bool ExceptionDialog::onInitDialog() {
                                  {IDC_STACK_TRACE, kAnchorGrowWidth | kAnchorGrowHeight},
                                  {IDC_EXCEPTION_CHOICE, kAnchorGrowWidth | kAnchorMoveDown},
                                  {IDC_EXCEPTION_WARNING, kAnchorGrowWidth | kAnchorMoveDown},
-                                 {1, kAnchorMoveRight | kAnchorMoveDown},
-                                 {2, kAnchorMoveRight | kAnchorMoveDown},
+                                 {kIgnore, kAnchorMoveRight | kAnchorMoveDown},
+                                 {kStop, kAnchorMoveRight | kAnchorMoveDown},
                              });
-    return true;
+    // The focus on Ignore rather than in the edit box, where the dialog
+    // manager would select the whole trace.
+    platform::focusControl(item(kIgnore));
+    return false;
 }
 
 bool ExceptionDialog::onMessage(unsigned message, std::uintptr_t wParam, std::intptr_t lParam, std::intptr_t& result) {
