@@ -237,10 +237,16 @@ TEST_F(ExceptionDialogTest, SizeGripHidesWhileMaximized) {
     EXPECT_TRUE(IsWindowVisible(grip));
 }
 
-// A picture of the dialog in the run's language, kept in the build tree.
+// A picture of the dialog in the run's language, kept in the build tree. The
+// run in German sets CATALOGUE_EXPECTED_LANGUAGE=de.
 TEST_F(ExceptionDialogTest, Screenshot) {
+    wchar_t expected[8] = L"en";
+    GetEnvironmentVariableW(L"CATALOGUE_EXPECTED_LANGUAGE", expected, 8);
+    const bool german = std::wstring(expected) == L"de";
     HWND dialog = show();
     ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(testdriver::windowText(dialog), german ? L"Java-Ausnahme" : L"Java Exception");
+    EXPECT_EQ(testdriver::windowText(GetDlgItem(dialog, IDOK)), german ? L"Ignorieren" : L"Ignore");
     wchar_t locale[LOCALE_NAME_MAX_LENGTH] = L"unknown";
     GetUserDefaultLocaleName(locale, LOCALE_NAME_MAX_LENGTH);
     const std::wstring folder = testsupport::binaryFolder() + L"\\..\\screenshots";
