@@ -145,7 +145,7 @@ void defineClasses(Vm& machine) {
             method(application, "secondaryMain", "([Ljava/lang/String;)I", true, Behaviour::SecondaryMainInt);
     }
 
-    const ClassInfo* classClass = machine.classes[1].get();
+    const ClassInfo* classClass = findClass("java/lang/Class");
     for (const auto& type : machine.classes) {
         type->mirror = newObject(classClass);
         type->mirror->represented = type.get();

@@ -12,8 +12,6 @@ extern HMODULE libraryModule;
 
 namespace {
 
-std::wstring number(long long value) { return std::to_wstring(value); }
-
 std::wstring hex(jint value) {
     wchar_t text[16];
     swprintf(text, 16, L"0x%08X", static_cast<unsigned>(value));
@@ -50,7 +48,7 @@ std::wstring reservedStackSize() {
     ULONG_PTR low = 0;
     ULONG_PTR high = 0;
     GetCurrentThreadStackLimits(&low, &high);
-    return number(static_cast<long long>(high - low));
+    return std::to_wstring(static_cast<long long>(high - low));
 }
 
 Object* standardStream(DWORD which, const wchar_t* name) {
@@ -78,7 +76,7 @@ jint JNICALL destroyJavaVm(JavaVM* javaVm) {
     long long running = 0;
     for (HANDLE thread : threads)
         if (WaitForSingleObject(thread, 0) == WAIT_TIMEOUT) ++running;
-    record("DestroyJavaVM", {number(running)});
+    record("DestroyJavaVM", {std::to_wstring(running)});
     // As a JVM does: wait until the application's non-daemon threads end.
     for (HANDLE thread : threads) WaitForSingleObject(thread, INFINITE);
     machine.destroyed = true;
@@ -89,13 +87,13 @@ jint JNICALL destroyJavaVm(JavaVM* javaVm) {
 jint JNICALL attachCurrentThread(JavaVM* javaVm, void** penv, void* arguments) {
     Vm& machine = vm();
     if (javaVm != &machine || !machine.created || machine.destroyed || !penv) {
-        record("AttachCurrentThread", {L"no VM", number(JNI_ERR)});
+        record("AttachCurrentThread", {L"no VM", std::to_wstring(JNI_ERR)});
         return JNI_ERR;
     }
     Env* env = envOfCurrentThread();
     if (!env) {
         std::lock_guard guard(machine.lock);
-        env = newEnv(L"Thread-" + number(++machine.attachedThreads));
+        env = newEnv(L"Thread-" + std::to_wstring(++machine.attachedThreads));
     }
     *penv = static_cast<JNIEnv*>(env);
     record("AttachCurrentThread", {env->threadName, arguments ? L"with arguments" : L"no arguments", L"0"});
@@ -105,7 +103,7 @@ jint JNICALL attachCurrentThread(JavaVM* javaVm, void** penv, void* arguments) {
 jint JNICALL detachCurrentThread(JavaVM* javaVm) {
     Vm& machine = vm();
     if (javaVm != &machine || !machine.created || machine.destroyed) {
-        record("DetachCurrentThread", {L"no VM", number(JNI_ERR)});
+        record("DetachCurrentThread", {L"no VM", std::to_wstring(JNI_ERR)});
         return JNI_ERR;
     }
     Env* env = envOfCurrentThread();
@@ -114,7 +112,7 @@ jint JNICALL detachCurrentThread(JavaVM* javaVm) {
         return JNI_OK;
     }
     const jint result = script().detachResult;
-    record("DetachCurrentThread", {env->threadName, number(result)});
+    record("DetachCurrentThread", {env->threadName, std::to_wstring(result)});
     if (result != JNI_OK) return result;
     // A thread that leaves with an exception pending hands it to the
     // uncaught-exception handler, as a JVM's thread exit does.
@@ -177,7 +175,7 @@ extern "C" {
 jint JNICALL JNI_GetDefaultJavaVMInitArgs(void* arguments) {
     const Script& s = script();
     if (!arguments) {
-        record("JNI_GetDefaultJavaVMInitArgs", {L"null", number(JNI_ERR)});
+        record("JNI_GetDefaultJavaVMInitArgs", {L"null", std::to_wstring(JNI_ERR)});
         return JNI_ERR;
     }
     auto* record11 = static_cast<Jdk11InitArgs*>(arguments);
@@ -186,9 +184,9 @@ jint JNICALL JNI_GetDefaultJavaVMInitArgs(void* arguments) {
     if (version == JNI_VERSION_1_1) {
         record11->version = JNI_VERSION_1_2;
         record11->javaStackSize = s.defaultStackSize;
-        record("JNI_GetDefaultJavaVMInitArgs", {hex(version), number(result), number(s.defaultStackSize)});
+        record("JNI_GetDefaultJavaVMInitArgs", {hex(version), std::to_wstring(result), std::to_wstring(s.defaultStackSize)});
     } else {
-        record("JNI_GetDefaultJavaVMInitArgs", {hex(version), number(result)});
+        record("JNI_GetDefaultJavaVMInitArgs", {hex(version), std::to_wstring(result)});
     }
     return result;
 }
@@ -198,7 +196,7 @@ jint JNICALL JNI_CreateJavaVM(JavaVM** pvm, void** penv, void* argumentsPointer)
     Vm& machine = vm();
     const auto* arguments = static_cast<const JavaVMInitArgs*>(argumentsPointer);
     const auto finish = [](jint result) {
-        record("JNI_CreateJavaVM-returned", {number(result)});
+        record("JNI_CreateJavaVM-returned", {std::to_wstring(result)});
         return result;
     };
     if (!pvm || !penv || !arguments) {
@@ -207,13 +205,13 @@ jint JNICALL JNI_CreateJavaVM(JavaVM** pvm, void** penv, void* argumentsPointer)
     }
     *pvm = nullptr;
     *penv = nullptr;
-    record("JNI_CreateJavaVM", {hex(arguments->version), number(arguments->nOptions),
+    record("JNI_CreateJavaVM", {hex(arguments->version), std::to_wstring(arguments->nOptions),
                                 arguments->ignoreUnrecognized ? L"1" : L"0"});
     void(JNICALL * exitHook)(jint) = nullptr;
     for (jint i = 0; i < arguments->nOptions && arguments->options; ++i) {
         const JavaVMOption& option = arguments->options[i];
         const char* text = option.optionString;
-        record("option", {number(i), text ? Field(fromAnsi(text)) : Field(std::nullopt),
+        record("option", {std::to_wstring(i), text ? Field(fromAnsi(text)) : Field(std::nullopt),
                           option.extraInfo ? L"set" : L"null"});
         if (text && std::string(text) == "exit")
             exitHook = reinterpret_cast<void(JNICALL*)(jint)>(option.extraInfo);
@@ -255,7 +253,7 @@ BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, void* reserved) {
         openRecord(libraryFolder());
         std::wstring path(32768, L'\0');
         path.resize(GetModuleFileNameW(instance, path.data(), static_cast<DWORD>(path.size())));
-        record("load", {path, number(GetCurrentProcessId())});
+        record("load", {path, std::to_wstring(GetCurrentProcessId())});
     } else if (reason == DLL_PROCESS_DETACH) {
         record("detach-process", {reserved ? L"exit" : L"normal"});
     }

@@ -15,10 +15,8 @@ namespace testjvm {
 namespace {
 
 std::wstring text(const char* modifiedUtf8) { return modifiedUtf8 ? fromModifiedUtf8(modifiedUtf8) : L"null"; }
-std::wstring number(long long value) { return std::to_wstring(value); }
 std::wstring nameOf(const ClassInfo* type) { return type ? type->dottedName() : L"null"; }
 std::wstring nameOf(const Object* object) { return object ? object->type->dottedName() : L"null"; }
-
 
 // The class a jclass stands for; null after reporting misuse.
 const ClassInfo* classOf(Env* env, jclass clazz, const char* operation) {
@@ -259,9 +257,9 @@ void JNICALL deleteLocalRefOperation(JNIEnv* jni, jobject ref) {
 jcharArray JNICALL newCharArrayOperation(JNIEnv* jni, jsize length) {
     Env* env = enterOperation(jni, "NewCharArray");
     if (!env) return nullptr;
-    record("NewCharArray", {number(length)});
+    record("NewCharArray", {std::to_wstring(length)});
     if (length < 0) {
-        throwNew(env, "java/lang/NegativeArraySizeException", number(length));
+        throwNew(env, "java/lang/NegativeArraySizeException", std::to_wstring(length));
         return nullptr;
     }
     Object* array = newObject(findClass("[C"));
@@ -276,10 +274,10 @@ void JNICALL setCharArrayRegionOperation(JNIEnv* jni, jcharArray ref, jsize star
     if (!array) return;
     const auto size = static_cast<long long>(array->chars.size());
     if (start < 0 || length < 0 || static_cast<long long>(start) + length > size) {
-        record("SetCharArrayRegion", {number(start), number(length), L"out of bounds"});
+        record("SetCharArrayRegion", {std::to_wstring(start), std::to_wstring(length), L"out of bounds"});
         throwNew(env, "java/lang/ArrayIndexOutOfBoundsException",
-                 L"Array region " + number(start) + L".." + number(static_cast<long long>(start) + length) +
-                     L" out of bounds for length " + number(size));
+                 L"Array region " + std::to_wstring(start) + L".." + std::to_wstring(static_cast<long long>(start) + length) +
+                     L" out of bounds for length " + std::to_wstring(size));
         return;
     }
     if (length > 0 && !units) {
@@ -288,7 +286,7 @@ void JNICALL setCharArrayRegionOperation(JNIEnv* jni, jcharArray ref, jsize star
     }
     for (jsize i = 0; i < length; ++i) array->chars[static_cast<std::size_t>(start + i)] = static_cast<wchar_t>(units[i]);
     record("SetCharArrayRegion",
-           {number(start), number(length), std::wstring(reinterpret_cast<const wchar_t*>(units), static_cast<std::size_t>(length))});
+           {std::to_wstring(start), std::to_wstring(length), std::wstring(reinterpret_cast<const wchar_t*>(units), static_cast<std::size_t>(length))});
 }
 
 jobjectArray JNICALL newObjectArrayOperation(JNIEnv* jni, jsize length, jclass elementClass, jobject initial) {
@@ -298,9 +296,9 @@ jobjectArray JNICALL newObjectArrayOperation(JNIEnv* jni, jsize length, jclass e
     if (!elementType) return nullptr;
     const auto first = resolve(env, initial, "NewObjectArray");
     if (!first) return nullptr;
-    record("NewObjectArray", {number(length), nameOf(elementType)});
+    record("NewObjectArray", {std::to_wstring(length), nameOf(elementType)});
     if (length < 0) {
-        throwNew(env, "java/lang/NegativeArraySizeException", number(length));
+        throwNew(env, "java/lang/NegativeArraySizeException", std::to_wstring(length));
         return nullptr;
     }
     const ClassInfo* arrayType = findClass("[L" + elementType->name + ";");
@@ -322,10 +320,10 @@ void JNICALL setObjectArrayElementOperation(JNIEnv* jni, jobjectArray ref, jsize
     const auto element = resolve(env, value, "SetObjectArrayElement");
     if (!element) return;
     const auto size = static_cast<long long>(array->elements.size());
-    record("SetObjectArrayElement", {number(index), *element ? Field((*element)->text) : Field(std::nullopt)});
+    record("SetObjectArrayElement", {std::to_wstring(index), *element ? Field((*element)->text) : Field(std::nullopt)});
     if (index < 0 || index >= size) {
         throwNew(env, "java/lang/ArrayIndexOutOfBoundsException",
-                 L"Index " + number(index) + L" out of bounds for length " + number(size));
+                 L"Index " + std::to_wstring(index) + L" out of bounds for length " + std::to_wstring(size));
         return;
     }
     if (*element && !(*element)->type->isSubclassOf(array->elementType)) {
