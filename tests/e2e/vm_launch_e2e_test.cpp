@@ -81,6 +81,8 @@ TEST(LaunchedVm, ReceivesTheOptionArrayInOrder) {
         {L"exit", true},
     };
     EXPECT_EQ(record.options(), expected);
+    ASSERT_TRUE(record.processAgeAtCreation());
+    EXPECT_GT(*record.processAgeAtCreation(), 0.0);
     expectNoMisuse(record);
 }
 

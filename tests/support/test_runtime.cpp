@@ -35,6 +35,12 @@ std::vector<RecordedOption> RuntimeRecord::options() const {
     return options;
 }
 
+std::optional<double> RuntimeRecord::processAgeAtCreation() const {
+    const auto event = first("process-age");
+    if (!event) return std::nullopt;
+    return std::stod(event->field(0));
+}
+
 std::optional<std::int64_t> RuntimeRecord::stackSize() const {
     const auto event = first("stack");
     if (!event) return std::nullopt;

@@ -61,6 +61,8 @@ public:
 
     // What JNI_CreateJavaVM received, in order.
     [[nodiscard]] std::vector<RecordedOption> options() const;
+    // Milliseconds from the start of the process to JNI_CreateJavaVM.
+    [[nodiscard]] std::optional<double> processAgeAtCreation() const;
     // The reserved stack size of the thread that called JNI_CreateJavaVM.
     [[nodiscard]] std::optional<std::int64_t> stackSize() const;
     // The array main received: nullopt when main was not called; an element

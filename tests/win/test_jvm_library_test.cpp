@@ -231,6 +231,9 @@ TEST_F(TestJvmLibrary, RecordsTheOptionsInOrderWithTheirExtraInfo) {
     EXPECT_EQ(r.options(), expected);
     EXPECT_EQ(r.first("JNI_CreateJavaVM-returned")->field(0), L"0");
     EXPECT_EQ(r.first("load")->threadId, GetCurrentThreadId());
+    // The process started before the library was loaded.
+    ASSERT_TRUE(r.processAgeAtCreation());
+    EXPECT_GE(*r.processAgeAtCreation(), creation->milliseconds);
     expectCleanRecord();
 }
 

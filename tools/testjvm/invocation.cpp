@@ -51,6 +51,19 @@ std::wstring reservedStackSize() {
     return std::to_wstring(static_cast<long long>(high - low));
 }
 
+// How long ago the process started, for the launcher's own cost per launch.
+std::wstring processAge() {
+    FILETIME created{}, exited{}, kernel{}, user{}, now{};
+    GetProcessTimes(GetCurrentProcess(), &created, &exited, &kernel, &user);
+    GetSystemTimePreciseAsFileTime(&now);
+    const auto ticks = [](const FILETIME& t) {
+        return (static_cast<unsigned long long>(t.dwHighDateTime) << 32) | t.dwLowDateTime;
+    };
+    wchar_t text[32];
+    swprintf(text, 32, L"%.3f", static_cast<double>(ticks(now) - ticks(created)) / 10000.0);
+    return text;
+}
+
 Object* standardStream(DWORD which, const wchar_t* name) {
     Object* file = newObject(findClass("java/io/FileOutputStream"));
     file->file = GetStdHandle(which);
@@ -207,6 +220,7 @@ jint JNICALL JNI_CreateJavaVM(JavaVM** pvm, void** penv, void* argumentsPointer)
     *penv = nullptr;
     record("JNI_CreateJavaVM", {hex(arguments->version), std::to_wstring(arguments->nOptions),
                                 arguments->ignoreUnrecognized ? L"1" : L"0"});
+    record("process-age", {processAge()});
     void(JNICALL * exitHook)(jint) = nullptr;
     for (jint i = 0; i < arguments->nOptions && arguments->options; ++i) {
         const JavaVMOption& option = arguments->options[i];

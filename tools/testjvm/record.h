@@ -18,6 +18,7 @@
 //   script-error <text>                    a script line not understood
 //   JNI_GetDefaultJavaVMInitArgs <version hex> <result> [<javaStackSize reported>]
 //   JNI_CreateJavaVM <version hex> <nOptions> <ignoreUnrecognized 0|1>
+//   process-age <milliseconds>             since the process was created
 //   option <index> <optionString> <extraInfo null|set>
 //   stack <bytes>                          the calling thread's reserved stack:
 //                                          GetCurrentThreadStackLimits' high
