@@ -110,23 +110,6 @@ MappedFile MappedFile::openReadOnly(const std::wstring& path) {
     return mapped;
 }
 
-MappedFile::MappedFile(MappedFile&& other) noexcept
-    : file_(std::move(other.file_)), mapping_(std::move(other.mapping_)),
-      view_(std::exchange(other.view_, nullptr)), size_(std::exchange(other.size_, 0)) {}
-
-MappedFile& MappedFile::operator=(MappedFile&& other) noexcept {
-    if (this != &other) {
-        close();
-        file_ = std::move(other.file_);
-        mapping_ = std::move(other.mapping_);
-        view_ = std::exchange(other.view_, nullptr);
-        size_ = std::exchange(other.size_, 0);
-    }
-    return *this;
-}
-
-MappedFile::~MappedFile() { close(); }
-
 void MappedFile::close() noexcept {
     view_ = nullptr;
     size_ = 0;
