@@ -1,7 +1,10 @@
 #include "config/settings_paths.h"
 
 #include "core/messages.h"
+#include "platform/environment.h"
 #include "platform/files.h"
+
+#include <string_view>
 
 std::optional<std::wstring> executablePath(platform::WindowHandle messageOwner) {
     auto path = platform::moduleFilePath();
@@ -22,4 +25,38 @@ std::optional<std::wstring> settingsFilePath(platform::WindowHandle messageOwner
     const auto path = executablePath(messageOwner);
     if (!path) return std::nullopt;
     return settingsFilePathFor(*path);
+}
+
+namespace {
+
+// The per-user file is named like the settings file: the executable's name
+// without its extension, then ".ini".
+std::wstring perUserBaseName(const std::wstring& executable) {
+    const auto separator = executable.rfind(L'\\');
+    std::wstring name = separator == std::wstring::npos ? executable : executable.substr(separator + 1);
+    const auto dot = name.rfind(L'.');
+    if (dot != std::wstring::npos) name.resize(dot);
+    return name + L".ini";
+}
+
+// The product name as a folder name: the characters a file name cannot hold
+// are dropped.
+std::wstring productFolderName(const std::wstring& productName) {
+    std::wstring folder;
+    for (wchar_t c : productName)
+        if (std::wstring_view(L"\\?\"|><:/*").find(c) == std::wstring_view::npos) folder += c;
+    return folder;
+}
+
+} // namespace
+
+std::wstring perUserSettingsFilePath(const std::wstring& executable, const std::wstring& productName,
+                                     const std::wstring& productCode, bool createFolders) {
+    if (executable.empty()) return {};
+    std::wstring path = platform::environmentVariable(L"APPDATA").value_or(L"");
+    path += L"\\" + productFolderName(productName);
+    if (createFolders) (void)platform::createDirectory(path);
+    path += L"\\" + productCode;
+    if (createFolders) (void)platform::createDirectory(path);
+    return path + L"\\" + perUserBaseName(executable);
 }

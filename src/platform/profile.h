@@ -1,0 +1,36 @@
+#pragma once
+// The profile functions for INI files, and the few other file operations a
+// settings store offers.
+
+#include "platform/handles.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+// GetPrivateProfileStringW(section, key, "", buffer, size, file): the number
+// of characters copied, without the terminating NUL; size - 1 when the value
+// was cut to fit the buffer. A missing file, section or key gives the empty
+// text and 0.
+[[nodiscard]] std::uint32_t readProfileString(const std::wstring& section, const std::wstring& key,
+                                              wchar_t* buffer, std::uint32_t size, const std::wstring& file);
+
+// WritePrivateProfileStringW(section, key, text, file). The file is created
+// when missing, its folder is not; an existing file keeps its encoding.
+bool writeProfileString(const std::wstring& section, const std::wstring& key, const std::wstring& text,
+                        const std::wstring& file);
+
+// GetPrivateProfileSectionNamesW, read whole, in the file's order.
+[[nodiscard]] std::vector<std::wstring> profileSectionNames(const std::wstring& file);
+
+// Up to count leading bytes of the file (CreateFileW, ReadFile); bytes past
+// the end of a shorter file are left as they are. 0 or a Windows error code.
+[[nodiscard]] ErrorCode readLeadingFileBytes(const std::wstring& file, std::uint8_t* bytes, std::size_t count);
+
+// DeleteFileW.
+bool deleteFile(const std::wstring& file);
+
+} // namespace platform

@@ -1,0 +1,48 @@
+#include "platform/profile.h"
+
+#include <windows.h>
+
+namespace platform {
+
+std::uint32_t readProfileString(const std::wstring& section, const std::wstring& key, wchar_t* buffer,
+                                std::uint32_t size, const std::wstring& file) {
+    return GetPrivateProfileStringW(section.c_str(), key.c_str(), L"", buffer, size, file.c_str());
+}
+
+bool writeProfileString(const std::wstring& section, const std::wstring& key, const std::wstring& text,
+                        const std::wstring& file) {
+    return WritePrivateProfileStringW(section.c_str(), key.c_str(), text.c_str(), file.c_str()) != 0;
+}
+
+std::vector<std::wstring> profileSectionNames(const std::wstring& file) {
+    // The names come as a list of NUL-terminated texts ended by one more NUL;
+    // a list cut to fit is reported as size - 2.
+    std::vector<wchar_t> buffer(1024);
+    DWORD length = 0;
+    for (;;) {
+        length = GetPrivateProfileSectionNamesW(buffer.data(), static_cast<DWORD>(buffer.size()), file.c_str());
+        if (length + 2 < buffer.size() || buffer.size() >= 0x40000000) break;
+        buffer.assign(buffer.size() * 2, L'\0');
+    }
+    std::vector<std::wstring> names;
+    for (DWORD start = 0; start < length;) {
+        std::wstring name(buffer.data() + start);
+        start += static_cast<DWORD>(name.size()) + 1;
+        names.push_back(std::move(name));
+    }
+    return names;
+}
+
+ErrorCode readLeadingFileBytes(const std::wstring& file, std::uint8_t* bytes, std::size_t count) {
+    HANDLE handle = CreateFileW(file.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) return GetLastError();
+    const UniqueHandle owned(handle);
+    DWORD read = 0;
+    if (!ReadFile(handle, bytes, static_cast<DWORD>(count), &read, nullptr)) return GetLastError();
+    return 0;
+}
+
+bool deleteFile(const std::wstring& file) { return DeleteFileW(file.c_str()) != 0; }
+
+} // namespace platform

@@ -1,0 +1,64 @@
+// The requirement phrase and the missing-runtime message, in the catalogue's
+// English (United States) texts.
+#include "core/messages.h"
+#include "discovery/runtime_requirement.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// The bounds as the settings reader makes them: "any", or parsed with the
+// bound's fill value.
+RuntimeVersion minimumOf(const std::wstring& text) {
+    return text == L"any" ? RuntimeVersion{{0, 0, 0, 0}, 4} : parseRuntimeVersion(text, 0).version;
+}
+RuntimeVersion maximumOf(const std::wstring& text) {
+    return text == L"any" ? RuntimeVersion{{65535, 65535, 65535, 65535}, 4} : parseRuntimeVersion(text, 65535).version;
+}
+
+class EnglishCatalogue : public testing::Test {
+protected:
+    void SetUp() override {
+        if (loadMessage(MessageId::LatestVersion) != L"latest version")
+            GTEST_SKIP() << "the catalogue is not in English (United States) in this process";
+    }
+};
+
+TEST_F(EnglishCatalogue, RequirementPhraseForEachPairOfBounds) {
+    struct Case {
+        const wchar_t* minimum;
+        const wchar_t* maximum;
+        const wchar_t* phrase;
+    };
+    const Case cases[] = {
+        {L"any", L"any", L"latest version"},
+        {L"", L"", L"latest version"},        // both absent: unset
+        {L"any", L"", L"latest version"},     // an absent maximum is 0.0.0.0, which counts as no maximum
+        {L"any", L"1.8", L"maximum version 1.8"},
+        {L"1.6", L"any", L"minimum version 1.6"},
+        {L"11", L"any", L"minimum version 11.0"},
+        {L"1.6", L"", L"minimum version 1.6"},
+        {L"1.8", L"1.8", L"version between 1.8 and 1.8"},  // 1.8.0.0 against 1.8.65535.65535
+        {L"1.8.0_181", L"1.8.0_181", L"version 1.8.0.181 is required"},
+        {L"1.6", L"11.0.2", L"version between 1.6 and 11.0.2"},
+        {L"9.0.4", L"11", L"version between 9.0.4 and 11.0"},
+        {L"ANY", L"Any", L"latest version"},  // not the keyword: no digits, no bound
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(runtimeRequirementPhrase(minimumOf(c.minimum), maximumOf(c.maximum)), c.phrase)
+            << c.minimum << " / " << c.maximum;
+}
+
+TEST_F(EnglishCatalogue, MissingRuntimeMessageNamesAServerJvmOnlyForTheServerType) {
+    const RuntimeVersion minimum = minimumOf(L"1.6");
+    const RuntimeVersion maximum = maximumOf(L"any");
+    EXPECT_EQ(missingRuntimeMessage(JvmType::Server, minimum, maximum),
+              L"The Java Runtime Environment (JRE) was not found. Please  download and install a JRE with a server "
+              L"JVM (minimum version 1.6) from:");
+    for (const JvmType type : {JvmType::Default, JvmType::FavorServer})
+        EXPECT_EQ(missingRuntimeMessage(type, minimum, maximum),
+                  L"The Java Runtime Environment (JRE) was not found. Please  download and install a JRE (minimum "
+                  L"version 1.6) from:");
+}
+
+} // namespace

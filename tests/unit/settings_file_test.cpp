@@ -1,0 +1,211 @@
+// The settings stores over real files: on Windows through the platform's
+// profile functions, on the host through the reader and writer that stand in
+// for them.
+#include "config/settings_file.h"
+#include "platform/profile.h"
+#include "platform/text.h"
+#include "unit/portable_files.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+const std::wstring kNonAscii = L"Gr\u00FC\u00DFe aus K\u00F6ln \u00E9t\u00E9";  // held by the ANSI code page too
+const std::wstring kNonAnsi = L"\u65E5\u672C \u0416 \u2713";                    // UTF-16 only
+
+enum class Encoding { Ansi, Utf16 };
+
+std::string encoded(const std::wstring& text, Encoding encoding) {
+    return encoding == Encoding::Ansi ? platform::toThreadAnsi(text) : portable::utf16FileBytes(text);
+}
+
+class SettingsFileTest : public testing::Test {
+protected:
+    std::wstring write(const std::wstring& name, const std::wstring& text, Encoding encoding = Encoding::Ansi) {
+        const std::wstring path = folder / name;
+        portable::writeBytes(path, encoded(text, encoding));
+        return path;
+    }
+    portable::TemporaryFolder folder{L"settings"};
+};
+
+class EitherEncoding : public SettingsFileTest, public testing::WithParamInterface<Encoding> {};
+
+TEST_P(EitherEncoding, ReadsValuesWithNamesMatchedWithoutRegardToCase) {
+    const std::wstring path = write(L"app.ini",
+                                    L"[Java Runtime Environment]\r\n"
+                                    L"Main Class=com.acme.Start\r\n"
+                                    L"JRE Path=C:\\Program Files\\Java\\" + kNonAscii + L"\r\n"
+                                    L"[Application]\r\n"
+                                    L"Failure Check=Yes\r\n",
+                                    GetParam());
+    const ProfileSettingsFile file(path);
+    EXPECT_EQ(file.readValue(L"Java Runtime Environment", L"Main Class"), L"com.acme.Start");
+    EXPECT_EQ(file.readValue(L"JAVA RUNTIME ENVIRONMENT", L"main class"), L"com.acme.Start");
+    EXPECT_EQ(file.readValue(L"java runtime environment", L"JRE PATH"), L"C:\\Program Files\\Java\\" + kNonAscii);
+    EXPECT_EQ(file.readValue(L"application", L"FAILURE CHECK"), L"Yes");
+    // A key of another section, a missing section and a missing key.
+    EXPECT_EQ(file.readValue(L"Application", L"Main Class"), L"");
+    EXPECT_EQ(file.readValue(L"Display", L"Splash Screen"), L"");
+    EXPECT_EQ(file.readValue(L"Application", L"Pair Product"), L"");
+}
+
+TEST_P(EitherEncoding, ValuesOfAnyLengthAreReadWhole) {
+    // Around the first buffer of 256 characters and its doublings, and far
+    // beyond them.
+    for (const std::size_t length : {255u, 256u, 300u, 511u, 512u, 100000u}) {
+        std::wstring value;
+        for (std::size_t i = 0; i < length; ++i) value += static_cast<wchar_t>(L'a' + i % 26);
+        value.back() = L'Z';
+        const std::wstring path = write(L"long.ini", L"[Class Path]\r\nClass Path=" + value + L"\r\n", GetParam());
+        EXPECT_EQ(ProfileSettingsFile(path).readValue(L"Class Path", L"Class Path"), value) << length << " characters";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Encodings, EitherEncoding, testing::Values(Encoding::Ansi, Encoding::Utf16),
+                         [](const auto& info) { return info.param == Encoding::Ansi ? "Ansi" : "Utf16"; });
+
+// What the growing buffer relies on: a value cut to fit is reported with the
+// buffer size minus one.
+TEST_F(SettingsFileTest, ProfileFunctionReportsACutValueAsBufferSizeMinusOne) {
+    const std::wstring path = write(L"cut.ini", L"[S]\r\nK=0123456789abcdefghij\r\n");
+    wchar_t buffer[11];
+    EXPECT_EQ(platform::readProfileString(L"S", L"K", buffer, 11, path), 10u);
+    EXPECT_EQ(std::wstring(buffer), L"0123456789");
+    wchar_t whole[21];
+    EXPECT_EQ(platform::readProfileString(L"S", L"K", whole, 21, path), 20u);
+    EXPECT_EQ(platform::readProfileString(L"S", L"K", whole, 22, path), 20u);
+    EXPECT_EQ(std::wstring(whole), L"0123456789abcdefghij");
+}
+
+TEST_F(SettingsFileTest, Utf16FileHoldsWhatTheAnsiCodePageCannot) {
+    const std::wstring path = write(L"app.ini", L"[Product Information]\r\nProduct Name=" + kNonAnsi + L"\r\n", Encoding::Utf16);
+    EXPECT_EQ(ProfileSettingsFile(path).readValue(L"Product Information", L"Product Name"), kNonAnsi);
+}
+
+TEST_F(SettingsFileTest, MissingFileReadsEmpty) {
+    const ProfileSettingsFile file(folder / L"absent.ini");
+    EXPECT_EQ(file.readValue(L"Java Runtime Environment", L"Main Class"), L"");
+    EXPECT_TRUE(file.sectionNames().empty());
+}
+
+TEST_F(SettingsFileTest, BinaryFileReadsEmptyWithoutHarm) {
+    std::string bytes;
+    for (int i = 0; i < 70000; ++i) bytes += static_cast<char>((i * 7919) % 256);
+    const std::wstring path = folder / L"binary.ini";
+    portable::writeBytes(path, bytes);
+    const ProfileSettingsFile file(path);
+    EXPECT_EQ(file.readValue(L"Java Runtime Environment", L"Main Class"), L"");
+    EXPECT_EQ(portable::readBytes(path), bytes) << "reading changed the file";
+}
+
+TEST_F(SettingsFileTest, WrittenValuesReadBackUnchanged) {
+    const std::wstring path = folder / L"new.ini";
+    ProfileSettingsFile file(path);
+    EXPECT_TRUE(file.writeValue(L"Java Runtime Environment", L"JRE Path", L"C:\\Java\\" + kNonAscii));
+    EXPECT_TRUE(file.writeValue(L"Java Runtime Environment", L"Main Class", L"a.B"));
+    EXPECT_TRUE(file.writeValue(L"Application", L"Cmd", L"-x=1 ;not a comment"));
+    EXPECT_TRUE(file.writeValue(L"java runtime environment", L"jre path", L"D:\\jre"));  // replaces, any case
+    EXPECT_EQ(file.readValue(L"Java Runtime Environment", L"JRE Path"), L"D:\\jre");
+    EXPECT_EQ(file.readValue(L"Java Runtime Environment", L"Main Class"), L"a.B");
+    EXPECT_EQ(file.readValue(L"Application", L"Cmd"), L"-x=1 ;not a comment");
+    EXPECT_EQ(file.sectionNames(), (std::vector<std::wstring>{L"Java Runtime Environment", L"Application"}));
+}
+
+TEST_F(SettingsFileTest, WritingKeepsTheFilesEncodingAndOtherValues) {
+    for (const Encoding encoding : {Encoding::Ansi, Encoding::Utf16}) {
+        const std::wstring path = write(L"keep.ini", L"[Application]\r\nCmd=" + kNonAscii + L"\r\n", encoding);
+        ProfileSettingsFile file(path);
+        EXPECT_TRUE(file.writeValue(L"Java Runtime Environment", L"JRE Path", L"C:\\jre\\" + kNonAscii));
+        std::array<std::uint8_t, 4> lead{};
+        EXPECT_EQ(file.readLeadingBytes(lead), 0u);
+        EXPECT_EQ(lead[0] == 0xFF && lead[1] == 0xFE, encoding == Encoding::Utf16);
+        EXPECT_EQ(file.readValue(L"Application", L"Cmd"), kNonAscii);
+        EXPECT_EQ(file.readValue(L"Java Runtime Environment", L"JRE Path"), L"C:\\jre\\" + kNonAscii);
+    }
+}
+
+TEST_F(SettingsFileTest, WritingIntoAMissingFolderFailsAndCreatesNothing) {
+    ProfileSettingsFile file(folder / L"absent\\app.ini");
+    EXPECT_FALSE(file.writeValue(L"Java Runtime Environment", L"JRE Path", L"C:\\jre"));
+    EXPECT_FALSE(portable::exists(folder / L"absent"));
+}
+
+TEST_F(SettingsFileTest, LeadingBytesAndDeletion) {
+    const std::wstring path = folder / L"short.ini";
+    portable::writeBytes(path, "[a");
+    ProfileSettingsFile file(path);
+    std::array<std::uint8_t, 4> lead{9, 9, 9, 9};
+    EXPECT_EQ(file.readLeadingBytes(lead), 0u);
+    EXPECT_EQ(lead, (std::array<std::uint8_t, 4>{'[', 'a', 0, 0}));
+    EXPECT_TRUE(file.deleteFile());
+    EXPECT_FALSE(portable::exists(path));
+    EXPECT_EQ(file.readLeadingBytes(lead), 2u) << "ERROR_FILE_NOT_FOUND";
+    EXPECT_FALSE(file.deleteFile());
+}
+
+// ---- the layered store ----
+
+struct LayerCase {
+    const char* name;
+    const wchar_t* fileText;
+    const wchar_t* embeddedValue;  // of [Java Runtime Environment] "Virtual Machine Parameters"; null for none
+    const wchar_t* expected;
+};
+
+const LayerCase kLayerCases[] = {
+    {"OwnSectionWinsOverCompanion",
+     L"[Java Runtime Environment]\r\nVirtual Machine Parameters=-Xmx1g\r\n"
+     L"[Java Runtime Environment+]\r\nVirtual Machine Parameters=-Dx=1\r\n",
+     nullptr, L"-Xmx1g"},
+    {"OwnSectionReplacesEmbedded", L"[Java Runtime Environment]\r\nVirtual Machine Parameters=-Xmx1g\r\n"
+                                   L"[Java Runtime Environment+]\r\nVirtual Machine Parameters=-Dx=1\r\n",
+     L"-Xmx512m", L"-Xmx1g"},
+    {"EmbeddedExtendedByCompanion", L"[Java Runtime Environment+]\r\nVirtual Machine Parameters=-Dx=1\r\n", L"-Xmx512m",
+     L"-Xmx512m -Dx=1"},
+    {"EmptyOwnValueTakesCompanion",
+     L"[Java Runtime Environment]\r\nVirtual Machine Parameters=\r\n"
+     L"[Java Runtime Environment+]\r\nVirtual Machine Parameters=-Xmx512m\r\n",
+     nullptr, L" -Xmx512m"},
+    {"CompanionWithLeadingSpaceGetsNoSecond",
+     L"[Java Runtime Environment+]\r\nVirtual Machine Parameters=\" -Dx=1\"\r\n", L"-Xmx512m", L"-Xmx512m -Dx=1"},
+    {"CompanionWithLeadingSpaceAlone", L"[Java Runtime Environment+]\r\nVirtual Machine Parameters=\" -Dx=1\"\r\n",
+     nullptr, L" -Dx=1"},
+    {"EmbeddedAlone", L"[Application]\r\nCmd=x\r\n", L"-Xmx512m", L"-Xmx512m"},
+    {"CompanionNameWithoutRegardToCase", L"[JAVA RUNTIME ENVIRONMENT+]\r\nvirtual machine parameters=-Dx=1\r\n",
+     L"-Xmx512m", L"-Xmx512m -Dx=1"},
+    {"CompanionOfAnotherKeyNotUsed", L"[Java Runtime Environment+]\r\nMain Class=a.B\r\n", L"-Xmx512m", L"-Xmx512m"},
+    {"NothingAnywhere", L"", nullptr, L""},
+};
+
+class LayeredSettings : public SettingsFileTest, public testing::WithParamInterface<LayerCase> {};
+
+TEST_P(LayeredSettings, CombinesOwnSectionEmbeddedValueAndCompanion) {
+    const LayerCase& c = GetParam();
+    EmbeddedSettings embedded;
+    if (c.embeddedValue) {
+        embedded.appendSection(L"Java Runtime Environment");
+        embedded.appendEntry(L"Virtual Machine Parameters", c.embeddedValue);
+    }
+    const LayeredSettingsFile file(write(L"app.ini", c.fileText), std::move(embedded));
+    EXPECT_EQ(file.readValue(L"Java Runtime Environment", L"Virtual Machine Parameters"), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, LayeredSettings, testing::ValuesIn(kLayerCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+#ifndef _WIN32
+// The host's stand-in writer keeps values that the file format would
+// otherwise strip, so that they read back unchanged.
+TEST_F(SettingsFileTest, HostWriterKeepsOuterBlanksAndQuotes) {
+    ProfileSettingsFile file(folder / L"quoted.ini");
+    for (const std::wstring value : {L" lead", L"trail ", L"\"quoted\"", L"'single'", L"=", L"[x]"}) {
+        EXPECT_TRUE(file.writeValue(L"S", L"K", value));
+        EXPECT_EQ(file.readValue(L"S", L"K"), value);
+    }
+}
+#endif
+
+} // namespace
