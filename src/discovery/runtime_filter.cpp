@@ -1,6 +1,6 @@
 #include "discovery/runtime_filter.h"
 
-#include "discovery/ascii_case.h"
+#include "config/settings_switches.h"
 
 #include <array>
 
@@ -81,7 +81,7 @@ void applyJvmSource(const std::wstring& value, RuntimeFilter& filter) {
 
 void applyVmProvider(const std::wstring& value, RuntimeFilter& filter) {
     for (const auto& row : kVmProviders) {
-        if (!equalsIgnoringAsciiCase(value, row.word)) continue;
+        if (!equalsIgnoringCase(value, row.word)) continue;
         filter.allowSun = row.allowSun;
         filter.favorSun = row.favorSun;
         filter.allowJRockit = row.allowJRockit;

@@ -1,6 +1,6 @@
 #include "discovery/runtime_registry_keys.h"
 
-#include "discovery/ascii_case.h"
+#include "config/settings_switches.h"
 
 #include <array>
 
@@ -57,6 +57,14 @@ std::vector<RuntimeRegistryKey> allKeys() {
     return keys;
 }
 
+// Registry names are compared without regard to case.
+bool startsWith(std::wstring_view name, std::wstring_view part) {
+    return name.size() >= part.size() && equalsIgnoringCase(name.substr(0, part.size()), part);
+}
+bool endsWith(std::wstring_view name, std::wstring_view part) {
+    return name.size() >= part.size() && equalsIgnoringCase(name.substr(name.size() - part.size()), part);
+}
+
 } // namespace
 
 const std::vector<RuntimeRegistryKey>& runtimeRegistryKeys() {
@@ -65,15 +73,14 @@ const std::vector<RuntimeRegistryKey>& runtimeRegistryKeys() {
 }
 
 std::optional<RuntimeKind> runtimeKindOf(const RuntimeRegistryKey& key, const std::wstring& subkeyName) {
-    // Registry names are compared without regard to case.
     switch (key.kind) {
     case KindRule::Jdk: return RuntimeKind::Jdk;
     case KindRule::Jre: return RuntimeKind::Jre;
     case KindRule::JreWhenNameEndsInJre:
-        return endsWithIgnoringAsciiCase(subkeyName, L"-jre") ? RuntimeKind::Jre : RuntimeKind::Jdk;
+        return endsWith(subkeyName, L"-jre") ? RuntimeKind::Jre : RuntimeKind::Jdk;
     case KindRule::FromNamePrefix:
-        if (startsWithIgnoringAsciiCase(subkeyName, L"jdk")) return RuntimeKind::Jdk;
-        if (startsWithIgnoringAsciiCase(subkeyName, L"jre")) return RuntimeKind::Jre;
+        if (startsWith(subkeyName, L"jdk")) return RuntimeKind::Jdk;
+        if (startsWith(subkeyName, L"jre")) return RuntimeKind::Jre;
         return std::nullopt;
     }
     return std::nullopt;
