@@ -1,8 +1,9 @@
 // The hyperlink control in a real dialog: drawn underlined in the link colour
 // (the user's colours where set, the visited colour once opened), the hand
 // cursor over its text, the tooltip, and the address opened by a click,
-// Enter or Space. The address is a copy of the recording child, so that
-// opening it shows up as a file the child writes.
+// Enter or Space. The address is a copy of a program without a window that
+// leaves a file when it runs, so that opening it shows and covers nothing.
+#include "fixtures/discovery_fixtures.h"
 #include "platform/dialog.h"
 #include "platform/hyperlink.h"
 #include "support/driver/window_driver.h"
@@ -96,16 +97,12 @@ private:
 
 class HyperlinkControl : public testing::Test {
 protected:
-    void SetUp() override {
-        testsupport::copyFile(testsupport::builtFile(L"recording_child.exe"), target);
-        SetEnvironmentVariableW(L"RECORDING_CHILD_OUTPUT", opened.c_str());
-    }
+    void SetUp() override { testsupport::copyFile(fixtures::fixtureFile(L"link_target.exe"), target); }
     void TearDown() override {
         if (dialog && dialogThread.joinable()) {
             if (HWND window = dialog->shown) PostMessageW(window, WM_COMMAND, IDCANCEL, 0);
             dialogThread.join();
         }
-        SetEnvironmentVariableW(L"RECORDING_CHILD_OUTPUT", nullptr);
     }
 
     // Shows the dialog on a thread of its own and waits until it is up.
@@ -173,7 +170,7 @@ protected:
 
     TempFolder folder{L"link"};
     const std::wstring target = folder / L"target.exe";
-    const std::wstring opened = folder / L"opened.txt";
+    const std::wstring opened = target + L".opened";
     std::unique_ptr<LinkDialog> dialog;
     std::thread dialogThread;
     DWORD dialogThreadId = 0;
