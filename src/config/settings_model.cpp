@@ -1,4 +1,110 @@
-// Placeholder until the settings issue lands: no settings are read yet.
+#include "config/settings_lists.h"
+#include "config/settings_paths.h"
+#include "config/settings_switches.h"
+#include "config/settings_versions.h"
 #include "core/launcher.h"
+#include "core/messages.h"
+#include "platform/files.h"
 
-bool Launcher::readSettings() { return false; }
+#include <algorithm>
+
+namespace {
+
+const std::wstring kProductSection = L"Product Information";
+const std::wstring kRuntimeSection = L"Java Runtime Environment";
+const std::wstring kApplicationSection = L"Application";
+
+JvmType jvmTypeOf(const std::wstring& value) {
+    if (value == L"server") return JvmType::Server;
+    if (value == L"favor_server") return JvmType::FavorServer;
+    return JvmType::Default;
+}
+
+void applyJvmSource(Launcher& launcher, const std::wstring& value) {
+    if (value.empty()) {
+        launcher.favorJdk = launcher.favorJre = true;  // searchBothKinds keeps its value
+        return;
+    }
+    launcher.favorJdk = value == L"favor_JDK" || value == L"only_JDK";
+    launcher.favorJre = value == L"favor_JRE" || value == L"only_JRE";
+    launcher.searchBothKinds = value == L"favor_JRE" || value == L"favor_JDK";
+}
+
+void applyVmProvider(Launcher& launcher, const std::wstring& value) {
+    struct Providers {
+        const wchar_t* word;
+        bool allowSun, favorSun, allowJRockit, favorJRockit, allowIbm, favorIbm;
+    };
+    static constexpr Providers kProviders[] = {
+        {L"jrockit", false, false, true, true, false, false},
+        {L"ibm", false, false, false, false, true, true},
+        {L"favor_sun", true, true, true, false, true, false},
+        {L"favor_jrockit", true, false, true, true, true, false},
+        {L"favor_ibm", true, false, true, false, true, true},
+        {L"any", true, false, true, false, true, false},
+    };
+    for (const Providers& p : kProviders) {
+        if (!equalsIgnoringCase(value, p.word)) continue;
+        launcher.allowSun = p.allowSun;
+        launcher.favorSun = p.favorSun;
+        launcher.allowJRockit = p.allowJRockit;
+        launcher.favorJRockit = p.favorJRockit;
+        launcher.allowIbm = p.allowIbm;
+        launcher.favorIbm = p.favorIbm;
+        return;
+    }
+}
+
+} // namespace
+
+bool Launcher::readSettings() {
+    const auto executable = executablePath(messageOwnerWindow);
+    if (!executable) return false;
+    const auto settingsFile = settingsFilePathFor(*executable);
+    if (!settingsFile) return false;
+    return readSettingsFrom(*executable, *settingsFile);
+}
+
+bool Launcher::readSettingsFrom(const std::wstring& executable, const std::wstring& settingsFile) {
+    {
+        const ProfileSettingsFile product(settingsFile);
+        productCode = product.readValue(kProductSection, L"Product Code");
+        upgradeCode = product.readValue(kProductSection, L"Upgrade Code");
+        productName = product.readValue(kProductSection, L"Product Name");
+    }
+
+    const LayeredSettingsFile settings = openLayeredSettings(settingsFile);
+    minimumVersion = minimumVersionSetting(settings.readValue(kRuntimeSection, L"Minimum Version"));
+    maximumVersion = maximumVersionSetting(settings.readValue(kRuntimeSection, L"Maximum Version"));
+    isService = settings.readValue(kApplicationSection, L"Application Type") == L"service";
+    preferredVersions = splitSettingsList(settings.readValue(kRuntimeSection, L"Preferred versions"));
+
+    // Once the user has picked a runtime, the per-user file holds it, and it
+    // counts even when empty; a service reads only the file beside it.
+    const std::wstring perUserFile =
+        isService ? std::wstring() : perUserSettingsFilePath(executable, productName, productCode, false);
+    if (!perUserFile.empty() && platform::pathExists(perUserFile))
+        jrePath = ProfileSettingsFile(perUserFile).readValue(kRuntimeSection, L"JRE Path");
+    else
+        jrePath = settings.readValue(kRuntimeSection, L"JRE Path");
+
+    jvmType = jvmTypeOf(settings.readValue(kRuntimeSection, L"JVM Type"));
+    applyJvmSource(*this, settings.readValue(kRuntimeSection, L"JVM Source"));
+    applyVmProvider(*this, settings.readValue(kRuntimeSection, L"VM Provider"));
+
+    std::wstring mainClass = settings.readValue(kRuntimeSection, L"Main Class");
+    if (mainClass.empty()) {
+        showErrorMessage(messageOwnerWindow, loadMessage(MessageId::MainClassMissing));
+        return false;
+    }
+    std::replace(mainClass.begin(), mainClass.end(), L'.', L'/');
+    mainClassName = std::move(mainClass);
+
+    failureCheck = isYesInAnyCase(settings.readValue(kApplicationSection, L"Failure Check"));
+    overrideWorkingDir = isYesInAnyCase(settings.readValue(kApplicationSection, L"Override WorkingDir"));
+    systemPath = settings.readValue(kRuntimeSection, L"System Path");
+    libraryPath = settings.readValue(kRuntimeSection, L"Library Path");
+    pairedExecutable = settings.readValue(kApplicationSection, L"Pair Product");
+    waitForPairedExecutable = isYesInAnyCase(settings.readValue(kApplicationSection, L"Pair Return Code"));
+    return true;
+}

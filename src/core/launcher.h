@@ -43,6 +43,8 @@ public:
 
     // ---- settings (config) ----
     [[nodiscard]] bool readSettings();
+    // readSettings for a given executable and its settings file.
+    [[nodiscard]] bool readSettingsFrom(const std::wstring& executable, const std::wstring& settingsFile);
     // A layered store on the settings file, its embedded table filled.
     [[nodiscard]] LayeredSettingsFile openLayeredSettings(const std::wstring& path) const;
 
@@ -68,8 +70,24 @@ public:
     void applyVmProvider(const std::wstring& value);
 
     // ---- VM options (vmoptions) ----
+    // Publishes the runtime in QZ_JVM_PATH and QZ_JVM_HOME, adds the library
+    // path option and rewrites "Path".
     void prepareRuntimeEnvironment();
+    // The class path option, then the options of "Virtual Machine
+    // Parameters"; reads the output settings and appends "Cmd" to the
+    // arguments. False (after message 209) for an empty class path.
     bool assembleVmOptions();
+    // One token of "Virtual Machine Parameters": unquoted, a memory share
+    // rewritten, its stack size noted, appended to the working list.
+    void addVmParameter(std::wstring token, std::vector<std::wstring>& workingList);
+    // Sets vmThreadStackSize from a token beginning with "-Xss".
+    void captureStackSize(const std::wstring& token);
+    // Appends each name a relative or wildcard class path entry resolves to,
+    // followed by ";", to the class path text.
+    void expandClassPathEntry(const std::wstring& entry, std::wstring& classPath);
+    // The launcher's folder with its trailing backslash; empty (after message
+    // 208) when the launcher's path is unavailable.
+    [[nodiscard]] std::wstring launcherDirectory() const;
 
     // ---- VM hosting (vmhost) ----
     [[nodiscard]] bool loadJvmLibrary(const std::wstring& libraryPath);

@@ -4,23 +4,53 @@
 
 namespace platform {
 
+namespace {
+
+// The profile functions take paths of fewer than MAX_PATH characters. A
+// longer path is handed to them in its short form, as far as the volume has
+// short names: the file's own, or its folder's for a file not yet written.
+std::wstring profilePath(const std::wstring& path) {
+    if (path.size() < MAX_PATH) return path;
+    auto shortForm = [](const std::wstring& longPath) -> std::wstring {
+        const DWORD size = GetShortPathNameW(longPath.c_str(), nullptr, 0);
+        if (size == 0) return {};
+        std::wstring result(size, L'\0');
+        const DWORD length = GetShortPathNameW(longPath.c_str(), result.data(), size);
+        if (length == 0 || length >= size) return {};
+        result.resize(length);
+        return result;
+    };
+    std::wstring candidate = shortForm(path);
+    if (candidate.empty()) {
+        const auto separator = path.rfind(L'\\');
+        if (separator == std::wstring::npos) return path;
+        const std::wstring folder = shortForm(path.substr(0, separator));
+        if (folder.empty()) return path;
+        candidate = folder + path.substr(separator);
+    }
+    return candidate.size() < MAX_PATH ? candidate : path;
+}
+
+} // namespace
+
 std::uint32_t readProfileString(const std::wstring& section, const std::wstring& key, wchar_t* buffer,
                                 std::uint32_t size, const std::wstring& file) {
-    return GetPrivateProfileStringW(section.c_str(), key.c_str(), L"", buffer, size, file.c_str());
+    return GetPrivateProfileStringW(section.c_str(), key.c_str(), L"", buffer, size, profilePath(file).c_str());
 }
 
 bool writeProfileString(const std::wstring& section, const std::wstring& key, const std::wstring& text,
                         const std::wstring& file) {
-    return WritePrivateProfileStringW(section.c_str(), key.c_str(), text.c_str(), file.c_str()) != 0;
+    return WritePrivateProfileStringW(section.c_str(), key.c_str(), text.c_str(), profilePath(file).c_str()) != 0;
 }
 
 std::vector<std::wstring> profileSectionNames(const std::wstring& file) {
     // The names come as a list of NUL-terminated texts ended by one more NUL;
     // a list cut to fit is reported as size - 2.
+    const std::wstring path = profilePath(file);
     std::vector<wchar_t> buffer(1024);
     DWORD length = 0;
     for (;;) {
-        length = GetPrivateProfileSectionNamesW(buffer.data(), static_cast<DWORD>(buffer.size()), file.c_str());
+        length = GetPrivateProfileSectionNamesW(buffer.data(), static_cast<DWORD>(buffer.size()), path.c_str());
         if (length + 2 < buffer.size() || buffer.size() >= 0x40000000) break;
         buffer.assign(buffer.size() * 2, L'\0');
     }

@@ -1,20 +1,12 @@
 // The requirement phrase and the missing-runtime message, in the catalogue's
 // English (United States) texts.
+#include "config/settings_versions.h"
 #include "core/messages.h"
 #include "discovery/runtime_requirement.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-
-// The bounds as the settings reader makes them: "any", or parsed with the
-// bound's fill value.
-RuntimeVersion minimumOf(const std::wstring& text) {
-    return text == L"any" ? RuntimeVersion{{0, 0, 0, 0}, 4} : parseRuntimeVersion(text, 0).version;
-}
-RuntimeVersion maximumOf(const std::wstring& text) {
-    return text == L"any" ? RuntimeVersion{{65535, 65535, 65535, 65535}, 4} : parseRuntimeVersion(text, 65535).version;
-}
 
 class EnglishCatalogue : public testing::Test {
 protected:
@@ -45,13 +37,13 @@ TEST_F(EnglishCatalogue, RequirementPhraseForEachPairOfBounds) {
         {L"ANY", L"Any", L"latest version"},  // not the keyword: no digits, no bound
     };
     for (const Case& c : cases)
-        EXPECT_EQ(runtimeRequirementPhrase(minimumOf(c.minimum), maximumOf(c.maximum)), c.phrase)
+        EXPECT_EQ(runtimeRequirementPhrase(minimumVersionSetting(c.minimum), maximumVersionSetting(c.maximum)), c.phrase)
             << c.minimum << " / " << c.maximum;
 }
 
 TEST_F(EnglishCatalogue, MissingRuntimeMessageNamesAServerJvmOnlyForTheServerType) {
-    const RuntimeVersion minimum = minimumOf(L"1.6");
-    const RuntimeVersion maximum = maximumOf(L"any");
+    const RuntimeVersion minimum = minimumVersionSetting(L"1.6");
+    const RuntimeVersion maximum = maximumVersionSetting(L"any");
     EXPECT_EQ(missingRuntimeMessage(JvmType::Server, minimum, maximum),
               L"The Java Runtime Environment (JRE) was not found. Please  download and install a JRE with a server "
               L"JVM (minimum version 1.6) from:");

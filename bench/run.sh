@@ -1,0 +1,21 @@
+#!/bin/sh
+# Builds the Windows benchmarks and runs them under a Wine harness of their
+# own (a private prefix, a warm wineserver and a display), stopped again
+# afterwards. Usage: bench/run.sh, after "cmake --preset windows".
+set -eu
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=$root/build/windows
+harness=$root/tests/support/harness
+dir=$build/wine-bench
+jars=$build/bin/bench-jars
+
+cmake --build "$build" --target vm_options_bench
+# The jars for the class path wildcard, made here because creating many
+# files one by one from inside Wine takes minutes.
+for count in 1000 20000; do
+    mkdir -p "$jars/$count"
+    (cd "$jars/$count" && seq 0 $((count - 1)) | sed 's/.*/library-&.jar/' | xargs touch)
+done
+"$harness/wine-harness.sh" start "$dir" >/dev/null
+trap '"$harness/wine-harness.sh" stop "$dir"; rm -rf "$jars"' EXIT
+WINE_HARNESS_DIR=$dir "$harness/wine-run.sh" "$build/bin/vm_options_bench.exe"

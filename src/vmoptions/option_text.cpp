@@ -1,0 +1,42 @@
+#include "vmoptions/option_text.h"
+
+#include "platform/environment.h"
+#include "platform/text.h"
+
+std::string toAnsi(const std::wstring& text) { return platform::toThreadAnsi(text); }
+
+namespace {
+
+void expandPiece(const std::wstring& text, std::size_t begin, std::size_t end, std::wstring& out) {
+    std::wstring piece = text.substr(begin, end - begin);
+    if (piece.find(L'%') != std::wstring::npos) {
+        if (auto expanded = platform::expandEnvironmentStrings(piece)) piece = std::move(*expanded);
+    }
+    out += piece;
+}
+
+} // namespace
+
+void expandEnvironmentVariables(std::wstring& text) {
+    // ExpandEnvironmentStringsW works on counted strings of at most 32767
+    // characters and cuts longer ones silently, which would lose the end of
+    // a class path of many jars. So the text is expanded in pieces that end
+    // at a ";" outside any %NAME% reference; a reference never spans such a
+    // ";" (a variable name with a ";" in it is the one thing this gives up),
+    // so the result is what one call over the whole text would give. Pieces
+    // without a "%" are copied as they are.
+    std::wstring out;
+    out.reserve(text.size());
+    bool insideReference = false;
+    std::size_t pieceBegin = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == L'%') {
+            insideReference = !insideReference;
+        } else if (text[i] == L';' && !insideReference) {
+            expandPiece(text, pieceBegin, i + 1, out);
+            pieceBegin = i + 1;
+        }
+    }
+    expandPiece(text, pieceBegin, text.size(), out);
+    text = std::move(out);
+}

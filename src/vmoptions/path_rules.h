@@ -1,0 +1,22 @@
+#pragma once
+// Path texts of the VM options: the folders of the chosen runtime, derived
+// from its JVM library (home\bin\<kind>\jvm.dll), and the class path's
+// distinction between relative and absolute entries.
+
+#include <string>
+
+// The text ahead of the last backslash; unchanged when there is none.
+[[nodiscard]] std::wstring cutBeforeLastBackslash(const std::wstring& path);
+// The text up to and including the last backslash; empty when there is none.
+[[nodiscard]] std::wstring throughLastBackslash(const std::wstring& path);
+
+// C:\Java\jre for C:\Java\jre\bin\server\jvm.dll.
+[[nodiscard]] std::wstring javaHomeOf(const std::wstring& jvmLibraryPath);
+// C:\Java\jre\bin for C:\Java\jre\bin\server\jvm.dll.
+[[nodiscard]] std::wstring runtimeBinFolderOf(const std::wstring& jvmLibraryPath);
+// C:\Java\jre\lib for C:\Java\jre\bin\server\jvm.dll.
+[[nodiscard]] std::wstring runtimeLibFolderOf(const std::wstring& jvmLibraryPath);
+
+// Relative to the launcher's folder: shorter than two characters, or begun
+// neither by a drive ("X:") nor by two backslashes (a network path).
+[[nodiscard]] bool isRelativeClassPathEntry(const std::wstring& entry);

@@ -1,0 +1,59 @@
+// Each token of "Virtual Machine Parameters" on its way to the working
+// list: unquoted, a memory share rewritten, its stack size noted.
+#include "core/launcher.h"
+#include "platform/memory.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class VmParameters : public testing::Test {
+protected:
+    std::vector<std::wstring> add(std::initializer_list<const wchar_t*> tokens) {
+        std::vector<std::wstring> workingList{L"-Djava.class.path=a.jar;"};
+        for (const wchar_t* token : tokens) launcher.addVmParameter(token, workingList);
+        return workingList;
+    }
+    Launcher launcher;
+};
+
+TEST_F(VmParameters, PassInOrderUnquotedAndOtherwiseUnchanged) {
+    EXPECT_EQ(add({L"\"-Dapp.title=My App\"", L"-Xmx1g", L"-Xmx2g", L"-Dx", L"-Dx", L"-XX:+UseG1GC"}),
+              (std::vector<std::wstring>{L"-Djava.class.path=a.jar;", L"-Dapp.title=My App", L"-Xmx1g",
+                                         L"-Xmx2g", L"-Dx", L"-Dx", L"-XX:+UseG1GC"}));
+    EXPECT_EQ(launcher.vmThreadStackSize, 0);
+}
+
+TEST_F(VmParameters, TheLastXssWins) {
+    add({L"-Xss512k", L"-Xmx512m", L"-Xss2m", L"-Dx=1"});
+    EXPECT_EQ(launcher.vmThreadStackSize, 2097152);
+}
+
+TEST_F(VmParameters, AnUnusableLastXssResetsTheStackSize) {
+    const auto list = add({L"-Xss1m", L"-Xss:5k"});
+    EXPECT_EQ(launcher.vmThreadStackSize, 0);
+    EXPECT_EQ(list.back(), L"-Xss:5k");  // still handed to the VM
+}
+
+TEST_F(VmParameters, AQuotedStackSizeIsReadAfterUnquoting) {
+    add({L"\"-Xss1m\""});
+    EXPECT_EQ(launcher.vmThreadStackSize, 1048576);
+}
+
+TEST_F(VmParameters, AStackShareIsRewrittenFirstAndThenTakenInKilobytes) {
+    const std::uint64_t kilobytes = platform::globalMemoryStatus().totalPhysical >> 10;
+    const auto expected = static_cast<std::uint64_t>(static_cast<double>(kilobytes) * 0.01);
+    const auto list = add({L"-Xss1P"});
+    EXPECT_EQ(list.back(), L"-Xss" + std::to_wstring(expected) + L"K");
+    EXPECT_EQ(launcher.vmThreadStackSize, static_cast<std::int64_t>(expected * 1024));
+}
+
+TEST_F(VmParameters, AReferenceIsNotExpandedHere) {
+    const auto list = add({L"-Xss%QZ_STACK%", L"-Xmx%QZ_HEAP%P"});
+    EXPECT_EQ(launcher.vmThreadStackSize, 0);
+    EXPECT_EQ(list[1], L"-Xss%QZ_STACK%");
+    // A share whose percentage is a reference has no digits: size 0.
+    EXPECT_EQ(list[2], L"-Xmx%QZ_HEAP%P0K");
+}
+
+} // namespace
