@@ -64,10 +64,8 @@ public:
     // its folder saved as "JRE Path". False after Cancel.
     [[nodiscard]] bool chooseRuntimeInDialog();
     void saveRuntimeFolder(const std::wstring& folder) const;
-    // The kind and provider flags as one value, and the settings that set them.
+    // The kind and provider flags as one value.
     [[nodiscard]] RuntimeFilter runtimeFilter() const;
-    void applyJvmSource(const std::wstring& value);
-    void applyVmProvider(const std::wstring& value);
 
     // ---- VM options (vmoptions) ----
     // Publishes the runtime in QZ_JVM_PATH and QZ_JVM_HOME, adds the library

@@ -1,21 +1,21 @@
 #pragma once
 // Which kinds and provider families of registered runtimes the search looks
-// at, and which of them it prefers, from "JVM Source" and "VM Provider".
-
-#include <string>
+// at, and which of them it prefers: the flags that the settings reader sets
+// from "JVM Source" and "VM Provider".
 
 enum class RuntimeKind { Jdk, Jre };
 enum class ProviderFamily { Sun, JRockit, Ibm };
 
+// The flags in the order the Launcher holds them.
 struct RuntimeFilter {
-    bool favorJdk = true;
-    bool favorJre = true;
-    bool searchBothKinds = true;
+    bool favorJdk = false;
+    bool favorJre = false;
+    bool searchBothKinds = false;
     bool allowJRockit = false;
-    bool allowSun = true;
+    bool allowSun = false;
     bool allowIbm = false;
     bool favorJRockit = false;
-    bool favorSun = true;
+    bool favorSun = false;
     bool favorIbm = false;
 };
 
@@ -25,14 +25,3 @@ struct RuntimeFilter {
 [[nodiscard]] bool isFamilySearched(ProviderFamily family, const RuntimeFilter& filter);
 // Both the kind and the family are favoured.
 [[nodiscard]] bool isPreferredRuntime(RuntimeKind kind, ProviderFamily family, const RuntimeFilter& filter);
-
-// "JVM Source", compared exactly: "favor_JRE", "favor_JDK", "only_JDK",
-// "only_JRE". favorJdk and favorJre are rewritten for every value (both true
-// for the empty one, both false for an unknown one); searchBothKinds only for
-// a value that is not empty (false for an unknown one: no key qualifies).
-void applyJvmSource(const std::wstring& value, RuntimeFilter& filter);
-
-// "VM Provider", compared ignoring the case of ASCII letters: "jrockit",
-// "ibm", "favor_sun", "favor_jrockit", "favor_ibm", "any". The six provider
-// flags are left as they are for the empty value and for any other word.
-void applyVmProvider(const std::wstring& value, RuntimeFilter& filter);

@@ -63,6 +63,10 @@ bool Launcher::findJavaRuntime() {
     return chooseRuntimeInDialog();
 }
 
+RuntimeFilter Launcher::runtimeFilter() const {
+    return {favorJdk, favorJre, searchBothKinds, allowJRockit, allowSun, allowIbm, favorJRockit, favorSun, favorIbm};
+}
+
 std::wstring Launcher::searchRegistry(platform::RegistryView view) {
     // A 32-bit runtime can only be run by the paired executable.
     if (view == platform::RegistryView::ThirtyTwoBit && pairedExecutable.empty()) return {};

@@ -1,7 +1,10 @@
-// "JVM Source" and "VM Provider" as flags, and which registry keys those
-// flags search and prefer.
+// Which registry keys the settings "JVM Source" and "VM Provider" search
+// and prefer, read by the settings reader from a real file; how the kind of
+// a runtime is told from its name; the table's classic rows.
 #include "core/launcher.h"
 #include "discovery/runtime_registry_keys.h"
+#include "platform/text.h"
+#include "unit/portable_files.h"
 
 #include <gtest/gtest.h>
 
@@ -9,85 +12,6 @@
 #include <vector>
 
 namespace {
-
-struct JvmSourceCase {
-    const wchar_t* value;
-    bool favorJdk, favorJre, searchBothKinds;
-};
-
-class JvmSourceFlags : public testing::TestWithParam<JvmSourceCase> {};
-
-TEST_P(JvmSourceFlags, FollowTheTable) {
-    Launcher launcher;
-    launcher.applyJvmSource(GetParam().value);
-    EXPECT_EQ(launcher.favorJdk, GetParam().favorJdk);
-    EXPECT_EQ(launcher.favorJre, GetParam().favorJre);
-    EXPECT_EQ(launcher.searchBothKinds, GetParam().searchBothKinds);
-}
-
-INSTANTIATE_TEST_SUITE_P(Words, JvmSourceFlags,
-                         testing::Values(JvmSourceCase{L"", true, true, true},
-                                         JvmSourceCase{L"favor_JRE", false, true, true},
-                                         JvmSourceCase{L"favor_JDK", true, false, true},
-                                         JvmSourceCase{L"only_JDK", true, false, false},
-                                         JvmSourceCase{L"only_JRE", false, true, false},
-                                         // exact comparison: other spellings search no key
-                                         JvmSourceCase{L"Favor_JRE", false, false, false},
-                                         JvmSourceCase{L"only_jdk", false, false, false},
-                                         JvmSourceCase{L" only_JDK", false, false, false},
-                                         JvmSourceCase{L"jdk", false, false, false}));
-
-TEST(JvmSourceFlags, EmptyValueLeavesSearchBothKindsAlone) {
-    Launcher launcher;
-    launcher.searchBothKinds = false;
-    launcher.favorJdk = false;
-    launcher.applyJvmSource(L"");
-    EXPECT_FALSE(launcher.searchBothKinds);
-    EXPECT_TRUE(launcher.favorJdk);
-    EXPECT_TRUE(launcher.favorJre);
-}
-
-struct VmProviderCase {
-    const wchar_t* value;
-    bool allowSun, favorSun, allowJRockit, favorJRockit, allowIbm, favorIbm;
-};
-
-class VmProviderFlags : public testing::TestWithParam<VmProviderCase> {};
-
-TEST_P(VmProviderFlags, FollowTheTable) {
-    Launcher launcher;
-    launcher.applyVmProvider(GetParam().value);
-    const auto& c = GetParam();
-    EXPECT_EQ(launcher.allowSun, c.allowSun);
-    EXPECT_EQ(launcher.favorSun, c.favorSun);
-    EXPECT_EQ(launcher.allowJRockit, c.allowJRockit);
-    EXPECT_EQ(launcher.favorJRockit, c.favorJRockit);
-    EXPECT_EQ(launcher.allowIbm, c.allowIbm);
-    EXPECT_EQ(launcher.favorIbm, c.favorIbm);
-}
-
-INSTANTIATE_TEST_SUITE_P(Words, VmProviderFlags,
-                         testing::Values(VmProviderCase{L"", true, true, false, false, false, false},
-                                         VmProviderCase{L"oracle", true, true, false, false, false, false},
-                                         VmProviderCase{L"jrockit", false, false, true, true, false, false},
-                                         VmProviderCase{L"ibm", false, false, false, false, true, true},
-                                         VmProviderCase{L"favor_sun", true, true, true, false, true, false},
-                                         VmProviderCase{L"favor_jrockit", true, false, true, true, true, false},
-                                         VmProviderCase{L"favor_ibm", true, false, true, false, true, true},
-                                         VmProviderCase{L"any", true, false, true, false, true, false},
-                                         // the case of the letters does not matter
-                                         VmProviderCase{L"ANY", true, false, true, false, true, false},
-                                         VmProviderCase{L"Favor_IBM", true, false, true, false, true, true},
-                                         VmProviderCase{L"any ", true, true, false, false, false, false}));
-
-TEST(VmProviderFlags, UnknownWordLeavesEveryFlagAsItWas) {
-    Launcher launcher;
-    launcher.applyVmProvider(L"ibm");
-    launcher.applyVmProvider(L"sun");
-    EXPECT_FALSE(launcher.allowSun);
-    EXPECT_TRUE(launcher.allowIbm);
-    EXPECT_TRUE(launcher.favorIbm);
-}
 
 std::wstring describe(const RuntimeRegistryKey& key) {
     std::wstring text = key.root == platform::RegistryRoot::LocalMachine ? L"HKLM\\" : L"HKCU\\";
@@ -107,9 +31,13 @@ struct SearchedKeysCase {
 class SearchedKeys : public testing::TestWithParam<SearchedKeysCase> {};
 
 TEST_P(SearchedKeys, FollowTheKindAndProviderFlags) {
+    const portable::TemporaryFolder folder{L"searched-keys"};
+    portable::writeBytes(folder / L"app.ini",
+                         platform::toThreadAnsi(std::wstring(L"[Java Runtime Environment]\r\nMain Class=Main\r\n") +
+                                                L"JVM Source=" + GetParam().jvmSource + L"\r\n" +
+                                                L"VM Provider=" + GetParam().vmProvider + L"\r\n"));
     Launcher launcher;
-    launcher.applyJvmSource(GetParam().jvmSource);
-    launcher.applyVmProvider(GetParam().vmProvider);
+    ASSERT_TRUE(launcher.readSettingsFrom(folder / L"app.exe", folder / L"app.ini"));
     const RuntimeFilter filter = launcher.runtimeFilter();
     std::vector<std::wstring> searched;
     for (const auto& key : runtimeRegistryKeys()) {

@@ -1,7 +1,8 @@
 // The registry search against keys written into the prefix's registry, both
 // views and both roots: ranking, bounds, kinds and providers, the 32-bit
 // view, the vendor keys and their stale entries; and the search order of
-// the settings folder and the registry.
+// the settings folder and the registry. The settings are read from a real
+// settings file by the settings reader, as at a start.
 #include "core/launcher.h"
 #include "fixtures/discovery_fixtures.h"
 #include "support/test_files.h"
@@ -20,10 +21,22 @@ using testsupport::TempFolder;
 constexpr REGSAM kNative = 0;
 constexpr REGSAM kWow32 = KEY_WOW64_32KEY;
 
+fixtures::SettingsEntry runtimeSetting(const std::wstring& key, const std::wstring& value) {
+    return {L"Java Runtime Environment", key, value};
+}
+fixtures::SettingsEntry pairProduct(const std::wstring& path) { return {L"Application", L"Pair Product", path}; }
+
 class RegistrySearch : public testing::Test {
 protected:
-    // The settings reader always sets the kind flags; "JVM Source" absent.
-    void SetUp() override { launcher.applyJvmSource(L""); }
+    void SetUp() override { ASSERT_TRUE(read({})); }
+
+    // Writes the settings file and reads it into a new launcher, as the
+    // launcher's start does.
+    bool read(const std::vector<fixtures::SettingsEntry>& entries) {
+        app.writeSettings(entries);
+        launcher = std::make_unique<Launcher>();
+        return launcher->readSettingsFrom(app.executable, app.settingsFile);
+    }
     // A runtime home on disk, without the trailing backslash.
     std::wstring runtime(const std::wstring& name, std::vector<std::wstring> vmKinds = {L"server"},
                          JvmFile file = JvmFile::AnyBytes) {
@@ -52,17 +65,20 @@ protected:
     void vendorInstallation(HKEY root, const std::wstring& key, const std::wstring& name, const std::wstring& home) {
         registerHome(root, L"Software\\" + key + L"\\", name, L"", L"InstallationPath", home);
     }
-    std::wstring search(RegistryView view = RegistryView::Native) { return launcher.searchRegistry(view); }
-    static RuntimeVersion parsed(const wchar_t* text, std::int32_t fill) { return parseRuntimeVersion(text, fill).version; }
+    std::wstring search(RegistryView view = RegistryView::Native) { return launcher->searchRegistry(view); }
+    std::wstring searchWith(const std::vector<fixtures::SettingsEntry>& entries) {
+        return read(entries) ? search() : L"(settings not read)";
+    }
 
     TempFolder folder{L"search"};
+    fixtures::TestApplication app{L"search-app"};
     fixtures::RegistryKeys keys;
-    Launcher launcher;
+    std::unique_ptr<Launcher> launcher;
 };
 
 TEST_F(RegistrySearch, NothingRegisteredFindsNothing) {
     EXPECT_EQ(search(), L"");
-    EXPECT_TRUE(launcher.runtimeCandidates.empty());
+    EXPECT_TRUE(launcher->runtimeCandidates.empty());
 }
 
 TEST_F(RegistrySearch, HighestVersionWinsAndPreferredVersionsPickAmongThem) {
@@ -74,11 +90,10 @@ TEST_F(RegistrySearch, HighestVersionWinsAndPreferredVersionsPickAmongThem) {
     javaSoft(L"JavaSoft\\JDK", L"11.0.2", jdk11);
 
     EXPECT_EQ(search(), jdk11 + L"\\");
-    EXPECT_TRUE(launcher.runtimeCandidates.empty()) << "working data is dropped after the search";
-    launcher.preferredVersions = {L"1.8"};
-    EXPECT_EQ(search(), jre8u181 + L"\\");
-    launcher.preferredVersions = {L"1.7", L""};
-    EXPECT_EQ(search(), jdk11 + L"\\") << "an empty entry matches the first ranked runtime";
+    EXPECT_TRUE(launcher->runtimeCandidates.empty()) << "working data is dropped after the search";
+    EXPECT_EQ(searchWith({runtimeSetting(L"Preferred versions", L"1.8")}), jre8u181 + L"\\");
+    EXPECT_EQ(searchWith({runtimeSetting(L"Preferred versions", L"1.7;;1.8")}), jdk11 + L"\\")
+        << "an empty entry matches the first ranked runtime";
 }
 
 TEST_F(RegistrySearch, FavorJreRanksAJre8AboveAJdk11) {
@@ -86,12 +101,9 @@ TEST_F(RegistrySearch, FavorJreRanksAJre8AboveAJdk11) {
     const auto jre8 = runtime(L"jre8");
     javaSoft(L"JavaSoft\\JDK", L"11", jdk11);
     javaSoft(L"JavaSoft\\JRE", L"1.8", jre8);
-    launcher.applyJvmSource(L"favor_JRE");
-    EXPECT_EQ(search(), jre8 + L"\\");
-    launcher.applyJvmSource(L"");
-    EXPECT_EQ(search(), jdk11 + L"\\");
-    launcher.applyJvmSource(L"Favor_JRE");
-    EXPECT_EQ(search(), L"") << "a misspelt word searches no key";
+    EXPECT_EQ(searchWith({runtimeSetting(L"JVM Source", L"favor_JRE")}), jre8 + L"\\");
+    EXPECT_EQ(searchWith({}), jdk11 + L"\\");
+    EXPECT_EQ(searchWith({runtimeSetting(L"JVM Source", L"Favor_JRE")}), L"") << "a misspelt word searches no key";
 }
 
 TEST_F(RegistrySearch, OnlyJdkWithAnyProviderSearchesTheJdkKeysOfEveryFamily) {
@@ -102,13 +114,11 @@ TEST_F(RegistrySearch, OnlyJdkWithAnyProviderSearchesTheJdkKeysOfEveryFamily) {
     javaSoft(L"JavaSoft\\JDK", L"1.5", sunJdk);
     javaSoft(L"JavaSoft\\JRE", L"17", sunJre);
     EXPECT_EQ(search(), sunJre + L"\\") << "defaults: Sun keys only, both kinds";
-    launcher.applyJvmSource(L"only_JDK");
-    launcher.applyVmProvider(L"any");
     // The old JDK key keeps its runtime in jre\.
-    EXPECT_EQ(search(), jrockit + L"\\");
-    // Without JRockit only the Sun JDK key is left; the newer JRE is not searched.
-    launcher.allowJRockit = false;
-    EXPECT_EQ(search(), sunJdk + L"\\");
+    EXPECT_EQ(searchWith({runtimeSetting(L"JVM Source", L"only_JDK"), runtimeSetting(L"VM Provider", L"any")}),
+              jrockit + L"\\");
+    // The Sun family alone: the newer JRE is not searched.
+    EXPECT_EQ(searchWith({runtimeSetting(L"JVM Source", L"only_JDK")}), sunJdk + L"\\");
 }
 
 TEST_F(RegistrySearch, FavorServerRanksAServer8AboveAClientOnly11) {
@@ -117,10 +127,10 @@ TEST_F(RegistrySearch, FavorServerRanksAServer8AboveAClientOnly11) {
     javaSoft(L"JavaSoft\\JDK", L"11", client11);
     javaSoft(L"JavaSoft\\JDK", L"1.8", server8);
     EXPECT_EQ(search(), client11 + L"\\");
-    launcher.jvmType = JvmType::FavorServer;
-    EXPECT_EQ(search(), server8 + L"\\");
-    launcher.applyJvmSource(L"favor_JDK");  // both still preferred: the server rule decides
-    EXPECT_EQ(search(), server8 + L"\\");
+    EXPECT_EQ(searchWith({runtimeSetting(L"JVM Type", L"favor_server")}), server8 + L"\\");
+    // Both still preferred: the server rule decides.
+    EXPECT_EQ(searchWith({runtimeSetting(L"JVM Type", L"favor_server"), runtimeSetting(L"JVM Source", L"favor_JDK")}),
+              server8 + L"\\");
 }
 
 TEST_F(RegistrySearch, OldJreKeyCountsItsClientVmFirstForFavorServer) {
@@ -128,58 +138,49 @@ TEST_F(RegistrySearch, OldJreKeyCountsItsClientVmFirstForFavorServer) {
     javaSoft(L"JavaSoft\\Java Runtime Environment", L"11", both11);
     const auto server8 = runtime(L"jdk8-server", {L"server"});
     javaSoft(L"JavaSoft\\JDK", L"1.8", server8);
-    launcher.jvmType = JvmType::FavorServer;
-    EXPECT_EQ(search(), server8 + L"\\") << "the old key's runtime counts as a client VM";
+    EXPECT_EQ(searchWith({runtimeSetting(L"JVM Type", L"favor_server")}), server8 + L"\\")
+        << "the old key's runtime counts as a client VM";
 
     // Selected on its own, its server library is the one that is loaded.
-    launcher.minimumVersion = parsed(L"9", 0);
-    ASSERT_TRUE(launcher.findJavaRuntime());
-    EXPECT_EQ(launcher.jvmLibraryPath, both11 + L"\\bin\\server\\jvm.dll");
+    ASSERT_TRUE(read({runtimeSetting(L"JVM Type", L"favor_server"), runtimeSetting(L"Minimum Version", L"9")}));
+    ASSERT_TRUE(launcher->findJavaRuntime());
+    EXPECT_EQ(launcher->jvmLibraryPath, both11 + L"\\bin\\server\\jvm.dll");
 }
 
 TEST_F(RegistrySearch, BoundsAreInclusive) {
     for (const wchar_t* version : {L"1.7.0_80", L"1.8", L"1.8.0_181", L"11.0.2", L"17"})
         javaSoft(L"JavaSoft\\JRE", version, runtime(std::wstring(L"jre-") + version));
     const auto home = [&](const wchar_t* version) { return folder / (std::wstring(L"jre-") + version + L"\\"); };
-
-    launcher.minimumVersion = parsed(L"1.8", 0);
-    launcher.maximumVersion = parsed(L"1.8", 65535);
-    EXPECT_EQ(search(), home(L"1.8.0_181")) << "a maximum of 1.8 admits 1.8.0_181";
-    launcher.preferredVersions = {L"11", L"1.7"};
-    EXPECT_EQ(search(), home(L"1.8.0_181")) << "outside the bounds no preferred version is found";
-    launcher.preferredVersions.clear();
-
-    launcher.minimumVersion = parsed(L"11.0.2", 0);
-    launcher.maximumVersion = parsed(L"11.0.2", 65535);
-    EXPECT_EQ(search(), home(L"11.0.2"));
-    launcher.minimumVersion = parsed(L"1.8.0_181", 0);
-    launcher.maximumVersion = parsed(L"1.8.0_181", 65535);
-    EXPECT_EQ(search(), home(L"1.8.0_181"));
-    launcher.minimumVersion = parsed(L"18", 0);
-    launcher.maximumVersion = parsed(L"any", 65535);
-    EXPECT_EQ(search(), L"");
+    const auto bounds = [&](const wchar_t* minimum, const wchar_t* maximum, const wchar_t* preferred = L"") {
+        return searchWith({runtimeSetting(L"Minimum Version", minimum), runtimeSetting(L"Maximum Version", maximum),
+                           runtimeSetting(L"Preferred versions", preferred)});
+    };
+    EXPECT_EQ(bounds(L"1.8", L"1.8"), home(L"1.8.0_181")) << "a maximum of 1.8 admits 1.8.0_181";
+    EXPECT_EQ(bounds(L"1.8", L"1.8", L"11;1.7"), home(L"1.8.0_181")) << "no preferred version outside the bounds";
+    EXPECT_EQ(bounds(L"11.0.2", L"11.0.2"), home(L"11.0.2"));
+    EXPECT_EQ(bounds(L"1.8.0_181", L"1.8.0_181"), home(L"1.8.0_181"));
+    EXPECT_EQ(bounds(L"1.7.0_80", L"1.7.0_80"), home(L"1.7.0_80"));
+    EXPECT_EQ(bounds(L"any", L"1.7"), home(L"1.7.0_80"));
+    EXPECT_EQ(bounds(L"18", L"any"), L"");
 }
 
 TEST_F(RegistrySearch, AbsentOrDigitLessMaximumIsNoUpperBound) {
     const auto jre17 = runtime(L"jre17");
     javaSoft(L"JavaSoft\\JRE", L"17", jre17);
     javaSoft(L"JavaSoft\\JRE", L"1.6", runtime(L"jre6"));
-    launcher.maximumVersion = RuntimeVersion{};  // absent
+    EXPECT_EQ(search(), jre17 + L"\\") << "absent";
+    ASSERT_TRUE(read({runtimeSetting(L"Maximum Version", L"ANY")}));
+    ASSERT_EQ(launcher->maximumVersion.count, 0) << "no digits: nothing parsed";
     EXPECT_EQ(search(), jre17 + L"\\");
-    launcher.maximumVersion = parsed(L"ANY", 65535);  // no digits: not parsed
-    ASSERT_EQ(launcher.maximumVersion.count, 0);
-    EXPECT_EQ(search(), jre17 + L"\\");
-    // A maximum that was written is kept as written.
-    launcher.maximumVersion = parsed(L"1.6", 65535);
-    EXPECT_EQ(search(), folder / L"jre6\\");
+    EXPECT_EQ(searchWith({runtimeSetting(L"Maximum Version", L"1.6")}), folder / L"jre6\\")
+        << "a maximum that was written is kept as written";
 }
 
 TEST_F(RegistrySearch, NameWithoutDigitsIsVersionZero) {
     const auto jre = runtime(L"jre-current");
     javaSoft(L"JavaSoft\\JRE", L"current", jre);
     EXPECT_EQ(search(), jre + L"\\");
-    launcher.minimumVersion = parsed(L"1.1", 0);
-    EXPECT_EQ(search(), L"");
+    EXPECT_EQ(searchWith({runtimeSetting(L"Minimum Version", L"1.1")}), L"");
 }
 
 TEST_F(RegistrySearch, HomesWithoutALibraryOrValueAreSkipped) {
@@ -211,16 +212,16 @@ TEST_F(RegistrySearch, ThirtyTwoBitRuntimesNeedThePairedExecutable) {
     javaSoft(L"JavaSoft\\Java Runtime Environment", L"1.8.0_202", x86, kWow32);
     EXPECT_EQ(search(RegistryView::Native), L"");
     EXPECT_EQ(search(RegistryView::ThirtyTwoBit), L"") << "no paired executable";
-    EXPECT_FALSE(launcher.usePairedExecutable);
+    EXPECT_FALSE(launcher->usePairedExecutable);
 
-    launcher.pairedExecutable = L"viewer32.exe";
+    ASSERT_TRUE(read({pairProduct(L"viewer32.exe")}));
     EXPECT_EQ(search(RegistryView::ThirtyTwoBit), x86 + L"\\");
-    EXPECT_TRUE(launcher.usePairedExecutable);
+    EXPECT_TRUE(launcher->usePairedExecutable);
 
-    launcher.usePairedExecutable = false;
-    ASSERT_TRUE(launcher.findJavaRuntime());
-    EXPECT_EQ(launcher.jvmLibraryPath, x86 + L"\\bin\\client\\jvm.dll");
-    EXPECT_TRUE(launcher.usePairedExecutable);
+    ASSERT_TRUE(read({pairProduct(L"viewer32.exe")}));
+    ASSERT_TRUE(launcher->findJavaRuntime());
+    EXPECT_EQ(launcher->jvmLibraryPath, x86 + L"\\bin\\client\\jvm.dll");
+    EXPECT_TRUE(launcher->usePairedExecutable);
 }
 
 TEST_F(RegistrySearch, NativeViewComesFirstEvenWithALowerVersion) {
@@ -228,10 +229,10 @@ TEST_F(RegistrySearch, NativeViewComesFirstEvenWithALowerVersion) {
     const auto x64 = runtime(L"jre-x64", {L"server"}, JvmFile::X64);
     javaSoft(L"JavaSoft\\JRE", L"21", x86, kWow32);
     javaSoft(L"JavaSoft\\JRE", L"1.8", x64);
-    launcher.pairedExecutable = L"viewer32.exe";
-    ASSERT_TRUE(launcher.findJavaRuntime());
-    EXPECT_EQ(launcher.jvmLibraryPath, x64 + L"\\bin\\server\\jvm.dll");
-    EXPECT_FALSE(launcher.usePairedExecutable) << "native runtimes are not examined";
+    ASSERT_TRUE(read({pairProduct(L"viewer32.exe")}));
+    ASSERT_TRUE(launcher->findJavaRuntime());
+    EXPECT_EQ(launcher->jvmLibraryPath, x64 + L"\\bin\\server\\jvm.dll");
+    EXPECT_FALSE(launcher->usePairedExecutable) << "native runtimes are not examined";
 }
 
 // ---- the vendor keys ----
@@ -251,18 +252,15 @@ TEST_F(RegistrySearch, VendorKeysAreFoundAndRankedWithTheClassicOnes) {
     vendorInstallation(HKEY_LOCAL_MACHINE, L"BellSoft\\Liberica", L"jdk-19", liberica19);
 
     EXPECT_EQ(search(), temurin21 + L"\\") << "a vendor home is used as it is, no jre\\ appended";
-    launcher.preferredVersions = {L"19"};
-    EXPECT_EQ(search(), liberica19 + L"\\");
-    launcher.preferredVersions = {L"16"};
-    EXPECT_EQ(search(), adopt16 + L"\\");
-    launcher.preferredVersions = {L"11"};
-    EXPECT_EQ(search(), oracle11 + L"\\");
+    const auto preferring = [&](const wchar_t* versions) {
+        return searchWith({runtimeSetting(L"Preferred versions", versions)});
+    };
+    EXPECT_EQ(preferring(L"19"), liberica19 + L"\\");
+    EXPECT_EQ(preferring(L"16"), adopt16 + L"\\");
+    EXPECT_EQ(preferring(L"11"), oracle11 + L"\\");
     // Equal versions keep the table's order: Microsoft's key comes before Zulu's.
-    launcher.preferredVersions = {L"17"};
-    EXPECT_EQ(search(), microsoft17 + L"\\");
-    launcher.maximumVersion = parsed(L"16", 65535);
-    launcher.preferredVersions.clear();
-    EXPECT_EQ(search(), adopt16 + L"\\");
+    EXPECT_EQ(preferring(L"17"), microsoft17 + L"\\");
+    EXPECT_EQ(searchWith({runtimeSetting(L"Maximum Version", L"16")}), adopt16 + L"\\");
 }
 
 TEST_F(RegistrySearch, StaleVendorEntriesAreSkipped) {
@@ -303,14 +301,12 @@ TEST_F(RegistrySearch, ZuluAndLibericaTellTheKindByTheirNames) {
     vendorInstallation(HKEY_LOCAL_MACHINE, L"BellSoft\\Liberica", L"jre-11", libericaJre);
     vendorInstallation(HKEY_LOCAL_MACHINE, L"BellSoft\\Liberica", L"nik-22", runtime(L"native-image-kit"));
 
-    EXPECT_EQ(search(), zuluJdk + L"\\");
-    launcher.applyJvmSource(L"only_JRE");
-    EXPECT_EQ(search(), zuluJre + L"\\") << "the highest JRE";
-    launcher.preferredVersions = {L"11"};
-    EXPECT_EQ(search(), libericaJre + L"\\");
-    launcher.applyJvmSource(L"favor_JRE");
-    launcher.preferredVersions.clear();
-    EXPECT_EQ(search(), zuluJre + L"\\") << "JREs preferred over the newer JDK";
+    EXPECT_EQ(search(), zuluJdk + L"\\") << "a name that tells no kind is no runtime";
+    EXPECT_EQ(searchWith({runtimeSetting(L"JVM Source", L"only_JRE")}), zuluJre + L"\\") << "the highest JRE";
+    EXPECT_EQ(searchWith({runtimeSetting(L"JVM Source", L"only_JRE"), runtimeSetting(L"Preferred versions", L"11")}),
+              libericaJre + L"\\");
+    EXPECT_EQ(searchWith({runtimeSetting(L"JVM Source", L"favor_JRE")}), zuluJre + L"\\")
+        << "JREs preferred over the newer JDK";
 }
 
 TEST_F(RegistrySearch, OpenJ9RuntimesAreOfTheIbmFamily) {
@@ -321,13 +317,11 @@ TEST_F(RegistrySearch, OpenJ9RuntimesAreOfTheIbmFamily) {
     vendorMsi(HKEY_LOCAL_MACHINE, L"AdoptOpenJDK\\JDK", L"16.0.2.7", L"openj9", adoptJ9);
     vendorMsi(HKEY_LOCAL_MACHINE, L"AdoptOpenJDK\\JRE", L"11.0.11.9", L"hotspot", adoptHotspot);
     EXPECT_EQ(search(), adoptHotspot + L"\\") << "by default only the Sun family is searched";
-    launcher.applyVmProvider(L"ibm");
-    EXPECT_EQ(search(), semeru21 + L"\\");
-    launcher.preferredVersions = {L"16"};
-    EXPECT_EQ(search(), adoptJ9 + L"\\");
-    launcher.applyVmProvider(L"favor_sun");
-    launcher.preferredVersions.clear();
-    EXPECT_EQ(search(), adoptHotspot + L"\\") << "the favoured family ranks first";
+    EXPECT_EQ(searchWith({runtimeSetting(L"VM Provider", L"ibm")}), semeru21 + L"\\");
+    EXPECT_EQ(searchWith({runtimeSetting(L"VM Provider", L"IBM"), runtimeSetting(L"Preferred versions", L"16")}),
+              adoptJ9 + L"\\");
+    EXPECT_EQ(searchWith({runtimeSetting(L"VM Provider", L"favor_sun")}), adoptHotspot + L"\\")
+        << "the favoured family ranks first";
 }
 
 // ---- the order of the sources ----
@@ -336,42 +330,43 @@ TEST_F(RegistrySearch, SettingsFolderComesBeforeTheRegistryWithoutAnyCheck) {
     javaSoft(L"JavaSoft\\JRE", L"17", runtime(L"registered"));
     const auto configured = folder / L"configured";
     fixtures::makeRuntimeHome(configured, {{L"client"}, false});  // no marker needed
-    launcher.jrePath = configured;  // without trailing separator
-    launcher.minimumVersion = parsed(L"99", 0);
-    ASSERT_TRUE(launcher.findJavaRuntime());
-    EXPECT_EQ(launcher.jvmLibraryPath, configured + L"\\bin\\client\\jvm.dll");
-    EXPECT_FALSE(launcher.usePairedExecutable);
+    // Without trailing separator, and outside the bounds.
+    ASSERT_TRUE(read({runtimeSetting(L"JRE Path", configured), runtimeSetting(L"Minimum Version", L"99")}));
+    ASSERT_TRUE(launcher->findJavaRuntime());
+    EXPECT_EQ(launcher->jvmLibraryPath, configured + L"\\bin\\client\\jvm.dll");
+    EXPECT_FALSE(launcher->usePairedExecutable);
 }
 
 TEST_F(RegistrySearch, SettingsFolderWithoutLibraryFallsThroughSilently) {
     const auto registered = runtime(L"registered");
     javaSoft(L"JavaSoft\\JRE", L"17", registered);
-    launcher.jrePath = runtime(L"empty", {}) + L"\\";
-    ASSERT_TRUE(launcher.findJavaRuntime());
-    EXPECT_EQ(launcher.jvmLibraryPath, registered + L"\\bin\\server\\jvm.dll");
+    ASSERT_TRUE(read({runtimeSetting(L"JRE Path", runtime(L"empty", {}) + L"\\")}));
+    ASSERT_TRUE(launcher->findJavaRuntime());
+    EXPECT_EQ(launcher->jvmLibraryPath, registered + L"\\bin\\server\\jvm.dll");
 }
 
 TEST_F(RegistrySearch, RelativeSettingsFolderResolvesAgainstTheCurrentDirectory) {
     javaSoft(L"JavaSoft\\JRE", L"17", runtime(L"registered"));
     runtime(L"relative\\jre", {L"server"});
+    ASSERT_TRUE(read({runtimeSetting(L"JRE Path", L"jre")}));
     wchar_t previous[MAX_PATH];
     ASSERT_GT(GetCurrentDirectoryW(MAX_PATH, previous), 0u);
     ASSERT_TRUE(SetCurrentDirectoryW((folder / L"relative").c_str()));
-    launcher.jrePath = L"jre";
-    const bool found = launcher.findJavaRuntime();
+    const bool found = launcher->findJavaRuntime();
     SetCurrentDirectoryW(previous);
     ASSERT_TRUE(found);
-    EXPECT_EQ(launcher.jvmLibraryPath, L"jre\\bin\\server\\jvm.dll");
+    EXPECT_EQ(launcher->jvmLibraryPath, L"jre\\bin\\server\\jvm.dll");
 }
 
 TEST_F(RegistrySearch, SettingsFolderWithA32BitLibraryIsCheckedForThePairedExecutable) {
-    launcher.jrePath = runtime(L"x86", {L"client"}, JvmFile::I386);
-    launcher.pairedExecutable = L"viewer32.exe";
-    ASSERT_TRUE(launcher.findJavaRuntime());
-    EXPECT_TRUE(launcher.usePairedExecutable);
-    launcher.jrePath = runtime(L"x64", {L"server"}, JvmFile::X64);
-    ASSERT_TRUE(launcher.findJavaRuntime());
-    EXPECT_FALSE(launcher.usePairedExecutable);
+    ASSERT_TRUE(read({runtimeSetting(L"JRE Path", runtime(L"x86", {L"client"}, JvmFile::I386)),
+                      pairProduct(L"viewer32.exe")}));
+    ASSERT_TRUE(launcher->findJavaRuntime());
+    EXPECT_TRUE(launcher->usePairedExecutable);
+    ASSERT_TRUE(read({runtimeSetting(L"JRE Path", runtime(L"x64", {L"server"}, JvmFile::X64)),
+                      pairProduct(L"viewer32.exe")}));
+    ASSERT_TRUE(launcher->findJavaRuntime());
+    EXPECT_FALSE(launcher->usePairedExecutable);
 }
 
 } // namespace
