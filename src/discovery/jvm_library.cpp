@@ -59,16 +59,6 @@ std::wstring resolveJvmLibrary(const std::wstring& javaHome, JvmType type, bool&
 
 bool isJavaRuntimeFolder(const std::wstring& folder) { return platform::pathExists(folder + L"bin\\java.dll"); }
 
-std::wstring javaHomeOfLibrary(const std::wstring& jvmLibraryPath) {
-    std::size_t end = jvmLibraryPath.size();
-    for (int component = 0; component < 3; ++component) {
-        const auto separator = end == 0 ? std::wstring::npos : jvmLibraryPath.rfind(L'\\', end - 1);
-        if (separator == std::wstring::npos) return {};
-        end = separator;
-    }
-    return jvmLibraryPath.substr(0, end + 1);
-}
-
 std::wstring withTrailingSeparator(std::wstring path) {
     if (!path.empty() && path.back() != L'\\') path += L'\\';
     return path;

@@ -1,7 +1,8 @@
 #pragma once
 // Which JVM library of a Java home is loaded, whether a folder is a Java
-// runtime at all, and the home a chosen library belongs to. Homes are always
-// passed with a trailing "\".
+// runtime at all, and whether a library is a 32-bit one. Homes are always
+// passed with a trailing "\". The home a chosen library belongs to is
+// derived by javaHomeOf (vmoptions/path_rules.h).
 
 #include "discovery/jvm_type.h"
 
@@ -17,10 +18,6 @@
 
 // Whether folder + "bin\java.dll" exists.
 [[nodiscard]] bool isJavaRuntimeFolder(const std::wstring& folder);
-
-// The library path without its last three components (jvm.dll, the VM kind
-// folder and "bin"), with its trailing "\"; empty when the path has fewer.
-[[nodiscard]] std::wstring javaHomeOfLibrary(const std::wstring& jvmLibraryPath);
 
 // The text with "\" appended unless it is empty or ends with one.
 [[nodiscard]] std::wstring withTrailingSeparator(std::wstring path);

@@ -54,11 +54,16 @@ protected:
         ASSERT_TRUE(testdriver::pressButton(dialog, kBrowse));
         HWND picker = fixtures::waitForFolderPicker(process, dialog, 20s);
         ASSERT_NE(picker, nullptr) << "no folder picker";
-        EXPECT_EQ(testdriver::windowText(picker).empty(), false);
+        EXPECT_TRUE(showsText(picker, L"Browse for JRE folder")) << "message 214 is the picker's title";
         ASSERT_TRUE(fixtures::pickFolder(process, picker, folder)) << "the picker did not select the folder";
         for (int i = 0; i < 400 && (IsWindow(picker) || text(dialog, kFolderEdit) != folder); ++i)
             std::this_thread::sleep_for(25ms);
         ASSERT_EQ(text(dialog, kFolderEdit), folder);
+    }
+    static bool showsText(HWND window, const std::wstring& wanted) {
+        for (HWND child = GetWindow(window, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+            if (testdriver::windowText(child) == wanted) return true;
+        return false;
     }
     static std::wstring text(HWND dialog, int control) { return testdriver::windowText(GetDlgItem(dialog, control)); }
     static bool okEnabled(HWND dialog) { return testdriver::isEnabled(GetDlgItem(dialog, IDOK)); }
@@ -234,7 +239,15 @@ TEST_P(DismissedDialog, EndsWithMinusOneAndSavesNothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, DismissedDialog,
-                         testing::Values(Dismissal::CancelButton, Dismissal::EscapeKey, Dismissal::CloseBox));
+                         testing::Values(Dismissal::CancelButton, Dismissal::EscapeKey, Dismissal::CloseBox),
+                         [](const testing::TestParamInfo<Dismissal>& info) {
+                             switch (info.param) {
+                             case Dismissal::CancelButton: return std::string("CancelButton");
+                             case Dismissal::EscapeKey: return std::string("EscapeKey");
+                             case Dismissal::CloseBox: return std::string("CloseBox");
+                             }
+                             return std::string("unknown");
+                         });
 
 // ---- the picture ----
 

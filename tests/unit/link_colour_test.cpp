@@ -12,6 +12,8 @@ struct ColourCase {
     std::optional<Colour> colour;
 };
 
+void PrintTo(const ColourCase& c, std::ostream* out) { *out << testing::PrintToString(std::wstring(c.text)); }
+
 class AnchorColour : public testing::TestWithParam<ColourCase> {};
 
 TEST_P(AnchorColour, IsThreeNumbersUpTo255) { EXPECT_EQ(platform::parseAnchorColour(GetParam().text), GetParam().colour); }

@@ -28,6 +28,8 @@ struct SearchedKeysCase {
     std::vector<std::wstring> searched;
 };
 
+void PrintTo(const SearchedKeysCase& c, std::ostream* out) { *out << c.name; }
+
 class SearchedKeys : public testing::TestWithParam<SearchedKeysCase> {};
 
 TEST_P(SearchedKeys, FollowTheKindAndProviderFlags) {
@@ -116,12 +118,16 @@ struct NameKindCase {
     std::optional<RuntimeKind> kind;
 };
 
+void PrintTo(const NameKindCase& c, std::ostream* out) {
+    *out << testing::PrintToString(std::wstring(c.keyPath) + c.subkeyName);
+}
+
 class KindFromName : public testing::TestWithParam<NameKindCase> {};
 
 TEST_P(KindFromName, IsToldByTheVendorsNamingRule) {
     for (const auto& key : runtimeRegistryKeys()) {
         if (key.path != GetParam().keyPath) continue;
-        EXPECT_EQ(runtimeKindOf(key, GetParam().subkeyName), GetParam().kind) << testing::PrintToString(GetParam().subkeyName);
+        EXPECT_EQ(runtimeKindOf(key, GetParam().subkeyName), GetParam().kind);
         return;
     }
     ADD_FAILURE() << "no such key";

@@ -92,6 +92,8 @@ struct RankingCase {
     std::vector<std::wstring> ranked;
 };
 
+void PrintTo(const RankingCase& c, std::ostream* out) { *out << c.name; }
+
 class CandidateRanking : public testing::TestWithParam<RankingCase> {};
 
 TEST_P(CandidateRanking, OrdersByTheFirstRuleThatTellsThemApart) {

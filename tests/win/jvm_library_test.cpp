@@ -1,5 +1,6 @@
 // Which JVM library of a home on disk is chosen for each JVM type, the
-// runtime marker, and the architecture check on real 32-bit and 64-bit DLLs.
+// runtime marker, and the architecture check on real 32-bit and 64-bit DLLs
+// and on damaged images.
 #include "core/launcher.h"
 #include "discovery/jvm_library.h"
 #include "fixtures/discovery_fixtures.h"
@@ -92,14 +93,6 @@ TEST(RuntimeMarker, IsBinJavaDllAsFileOrFolder) {
     EXPECT_TRUE(isJavaRuntimeFolder(folder / L"folder\\"));
     EXPECT_FALSE(isJavaRuntimeFolder(folder / L"elsewhere\\"));
     EXPECT_FALSE(isJavaRuntimeFolder(folder / L"absent\\"));
-}
-
-TEST(DerivedJavaHome, IsTheLibraryPathWithoutItsLastThreeComponents) {
-    EXPECT_EQ(javaHomeOfLibrary(L"C:\\Java\\jdk-17\\bin\\server\\jvm.dll"), L"C:\\Java\\jdk-17\\");
-    EXPECT_EQ(javaHomeOfLibrary(L"C:\\Java\\jre\\bin\\client\\jvm.dll"), L"C:\\Java\\jre\\");
-    EXPECT_EQ(javaHomeOfLibrary(L"bin\\server\\jvm.dll"), L"");
-    EXPECT_EQ(javaHomeOfLibrary(L"\\bin\\server\\jvm.dll"), L"\\");
-    EXPECT_EQ(javaHomeOfLibrary(L""), L"");
 }
 
 // ---- the architecture check ----
