@@ -89,9 +89,27 @@ public:
 
     // ---- VM hosting (vmhost) ----
     [[nodiscard]] bool loadJvmLibrary(const std::wstring& libraryPath);
+    // The stack size of the VM thread: the one -Xss gave, else the runtime's
+    // default (0 = the system's default); stored back into vmThreadStackSize.
+    void settleVmThreadStackSize();
     [[nodiscard]] std::int32_t runVmThread();
+    // Entry of the VM thread; the argument is the Launcher. 0 when the
+    // application ran, 1 when creation or invocation failed.
+    static std::uint32_t vmThreadMain(void* launcher);
     [[nodiscard]] bool createVm();
     [[nodiscard]] bool invokeMainClass();
+    // java.lang.System.exit(-1); true only should the call return cleanly.
+    bool callSystemExit();
+    // Right after the VM was created: time stamps, then System.out and
+    // System.err into their files. Failures are printed, never fatal.
+    void redirectStandardStreams();
+    // System.setOut or System.setErr with a print stream on the file.
+    bool redirectStream(const std::wstring& fileName, bool append, StandardStream target);
+    // The text printStackTrace gives for the exception that main left
+    // pending; clears the pending state. Empty when it cannot be obtained.
+    [[nodiscard]] std::wstring exceptionStackTrace(jthrowable exception);
+    // The "Java Exception" dialog; true when the application must stop.
+    [[nodiscard]] bool showExceptionDialog(jthrowable exception);
 
     // ---- fields, in declaration order ----
     JvmType jvmType = JvmType::Default;

@@ -1,7 +1,96 @@
-// Placeholder until the VM hosting issue lands.
 #include "core/launcher.h"
 
-bool Launcher::loadJvmLibrary(const std::wstring&) { return false; }
-std::int32_t Launcher::runVmThread() { return -1; }
-bool Launcher::createVm() { return false; }
-bool Launcher::invokeMainClass() { return false; }
+#include "core/messages.h"
+#include "platform/threads.h"
+#include "vmhost/jni_interface.h"
+
+#include <vector>
+
+namespace {
+
+// Hooks the VM calls on exit and abort; each returns at once so that the VM
+// goes on with its own exit or abort.
+void JNICALL vmExitHook(jint) {}
+void JNICALL vmAbortHook() {}
+
+char abortOption[] = "abort";
+char exitOption[] = "exit";
+
+// The reason text for a JNI error code; empty for a code outside -6 to -1.
+std::wstring creationFailureReason(jint result) {
+    switch (result) {
+    case JNI_ERR: return loadMessage(MessageId::ReasonUnknown);
+    case JNI_EDETACHED: return loadMessage(MessageId::ReasonThreadDetached);
+    case JNI_EVERSION: return loadMessage(MessageId::ReasonJniVersion);
+    case JNI_ENOMEM: return loadMessage(MessageId::ReasonNotEnoughMemory);
+    case JNI_EEXIST: return loadMessage(MessageId::ReasonVmExists);
+    case JNI_EINVAL: return loadMessage(MessageId::ReasonInvalidArguments);
+    default: return {};
+    }
+}
+
+} // namespace
+
+void Launcher::settleVmThreadStackSize() {
+    if (vmThreadStackSize != 0) return;
+    JDK1_1InitArgs defaults{};
+    defaults.version = JNI_VERSION_1_1;
+    if (defaultInitArgsEntry) (void)defaultInitArgsEntry(&defaults);
+    vmThreadStackSize = defaults.javaStackSize > 0 ? defaults.javaStackSize : 0;
+}
+
+std::int32_t Launcher::runVmThread() {
+    settleVmThreadStackSize();
+    const std::size_t stackSize = vmThreadStackSize > 0 ? static_cast<std::size_t>(vmThreadStackSize) : 0;
+    std::uint32_t code = 1;
+    if (const platform::Thread thread = platform::Thread::start(&Launcher::vmThreadMain, this, stackSize)) {
+        thread.join();
+        code = thread.exitCode().value_or(1);
+    } else {
+        // Without a thread of its own the VM runs on this one.
+        code = vmThreadMain(this);
+    }
+    if (code == 0) return 0;
+    // The native splash, when one is held, is closed here.
+    return -1;
+}
+
+std::uint32_t Launcher::vmThreadMain(void* argument) {
+    auto* launcher = static_cast<Launcher*>(argument);
+    if (!launcher || !launcher->createVm() || !launcher->invokeMainClass()) return 1;
+    // A service's VM ends on its own thread; the teardown then finds none.
+    if (launcher->isService && launcher->javaVm) {
+        launcher->javaVm->DestroyJavaVM();
+        launcher->javaVm = nullptr;
+    }
+    return 0;
+}
+
+bool Launcher::createVm() {
+    std::vector<JavaVMOption> options;
+    options.reserve(vmOptions.size() + 2);
+    for (std::size_t index = 0; index < vmOptions.size(); ++index)
+        options.push_back({const_cast<char*>(vmOptions[index].c_str()), nullptr});
+    options.push_back({abortOption, reinterpret_cast<void*>(&vmAbortHook)});
+    options.push_back({exitOption, reinterpret_cast<void*>(&vmExitHook)});
+
+    JavaVMInitArgs arguments{};
+    arguments.version = JNI_VERSION_1_2;
+    arguments.nOptions = static_cast<jint>(options.size());
+    arguments.options = options.data();
+    arguments.ignoreUnrecognized = JNI_FALSE;
+
+    const jint result =
+        createJavaVmEntry ? createJavaVmEntry(&javaVm, reinterpret_cast<void**>(&jniEnv), &arguments) : JNI_ERR;
+    if (result != JNI_OK) {
+        // Nothing the failed call left behind may reach the teardown.
+        javaVm = nullptr;
+        jniEnv = nullptr;
+        const std::wstring format = loadMessage(MessageId::JniExceptionWithReason);
+        showErrorMessage(messageOwnerWindow,
+                         formatMessage(format, loadMessage(MessageId::CreateVmFailed), creationFailureReason(result)));
+        return false;
+    }
+    redirectStandardStreams();
+    return true;
+}

@@ -1,0 +1,16 @@
+#pragma once
+// Java strings and string arrays from the launcher's wide text, through the
+// JNIEnv of the calling thread (the VM thread, or a thread attached later).
+
+#include "core/arguments.h"
+
+#include <jni.h>
+
+#include <string>
+
+// A java.lang.String of exactly the text's UTF-16 code units (no 8-bit
+// encoding on the way); null when the VM cannot make it.
+[[nodiscard]] jstring newJavaString(JNIEnv* env, const std::wstring& text);
+
+// A String[] of the arguments in order; null when any part fails.
+[[nodiscard]] jobjectArray newStringArray(JNIEnv* env, const ArgumentList& arguments);

@@ -1,0 +1,7 @@
+package scenario;
+
+public final class ExitSeven {
+    public static void main(String[] args) {
+        System.exit(7);
+    }
+}

@@ -1,0 +1,303 @@
+// The VM hosting code against every real HotSpot installed under
+// /usr/lib/jvm: each case runs jvm_scenario in a process of its own.
+#include "scenario_runner.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <regex>
+
+namespace {
+
+using namespace jvmtest;
+
+constexpr int kRunPhaseFailed = 255;      // -1, as Linux keeps its low 8 bits
+constexpr int kSystemExitMinusOne = 255;  // likewise
+
+const std::vector<Jdk>& jdks() {
+    static const std::vector<Jdk> found = installedJdks();
+    return found;
+}
+
+// Says which runtimes the cases below ran against.
+class ReportJdks : public testing::Environment {
+public:
+    void SetUp() override {
+        std::printf("Real JVMs under test (%zu):\n", jdks().size());
+        for (const Jdk& jdk : jdks()) std::printf("  %s  %s\n", jdk.name.c_str(), jdk.libjvm.c_str());
+    }
+};
+const auto* const reportJdks = testing::AddGlobalTestEnvironment(new ReportJdks);
+
+TEST(InstalledJdks, AtLeastOneRealJvmIsPresent) {
+    ASSERT_FALSE(jdks().empty()) << "no /usr/lib/jvm/*/lib/server/libjvm.so: nothing runs against a real VM";
+}
+
+class RealJvm : public testing::TestWithParam<Jdk> {
+protected:
+    // Flags common to every scenario: the runtime, the class path, the main class.
+    std::vector<std::string> launch(const std::string& mainClass, std::vector<std::string> more = {}) const {
+        std::vector<std::string> flags{"--jvm", GetParam().libjvm, "--main", mainClass,
+                                       "--option", "-Djava.class.path=" SCENARIO_CLASSES};
+        flags.insert(flags.end(), more.begin(), more.end());
+        return flags;
+    }
+    static std::vector<std::string> property(const std::string& name, const std::string& path) {
+        return {"--option", "-Dscenario." + name + "=" + path};
+    }
+    static std::vector<std::string> join(std::vector<std::string> a, const std::vector<std::string>& b) {
+        a.insert(a.end(), b.begin(), b.end());
+        return a;
+    }
+    static void expectNoMessageBox(const ScenarioResult& result) {
+        EXPECT_TRUE(result.messageBoxes.empty()) << "first box: " << result.messageBoxes.front();
+    }
+
+    TemporaryFolder folder;
+};
+
+// ---- arguments and the routes to the main class ----
+
+struct ArgumentCase {
+    const char* utf8;
+    const char* codeUnits;  // what main must receive
+};
+
+TEST_P(RealJvm, MainReceivesTheArgumentsExactly) {
+    const std::vector<ArgumentCase> cases = {
+        {"plain", "0070 006c 0061 0069 006e"},
+        {"", ""},
+        {"two words", "0074 0077 006f 0020 0077 006f 0072 0064 0073"},
+        {"q\"uote\\", "0071 0022 0075 006f 0074 0065 005c"},
+        {"-nosplash", "002d 006e 006f 0073 0070 006c 0061 0073 0068"},
+        {"caf\xC3\xA9", "0063 0061 0066 00e9"},                                 // Latin-1
+        {"\xCE\xA9\xE2\x9C\x93\xE6\x97\xA5", "03a9 2713 65e5"},                 // no 8-bit code page holds these
+        {"\xF0\x9F\x98\x80x\xF0\x90\x8D\x88", "d83d de00 0078 d800 df48"},      // beyond the BMP
+    };
+    std::vector<std::string> flags = join(launch("scenario/RecordArguments"),
+                                          join(property("count", folder / "count"), property("arguments", folder / "arguments")));
+    flags.push_back("--");
+    std::string expected;
+    for (const auto& c : cases) {
+        flags.push_back(c.utf8);
+        expected += std::string(c.codeUnits) + "\n";
+    }
+    const auto result = runScenario(flags);
+    ASSERT_EQ(result.exitCode, 0) << result.error;
+    expectNoMessageBox(result);
+    EXPECT_EQ(readFile(folder / "count"), std::to_string(cases.size()));
+    EXPECT_EQ(readFile(folder / "arguments"), expected);
+}
+
+TEST_P(RealJvm, EmptyArgumentsGiveAnEmptyArray) {
+    const auto result = runScenario(join(launch("scenario/RecordArguments"),
+                                         join(property("count", folder / "count"), property("arguments", folder / "arguments"))));
+    ASSERT_EQ(result.exitCode, 0) << result.error;
+    EXPECT_EQ(readFile(folder / "count"), "0");
+    EXPECT_EQ(readFile(folder / "arguments"), "");
+}
+
+struct RouteCase {
+    const char* mainClass;
+    bool bootLoader;
+    bool found;
+};
+
+TEST_P(RealJvm, BootLoaderRouteTakesDotsOrSlashesTheDirectRouteSlashesOnly) {
+    const std::vector<RouteCase> cases = {
+        {"scenario/RecordArguments", true, true},
+        {"scenario.RecordArguments", true, true},
+        {"scenario/RecordArguments", false, true},
+        // FindClass wants slashes: a dotted name shows that the direct route ran.
+        {"scenario.RecordArguments", false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.mainClass) + (c.bootLoader ? " through the boot loader" : " directly"));
+        const std::string count = folder / "count";
+        std::remove(count.c_str());
+        auto flags = join(launch(c.mainClass), property("count", count));
+        if (!c.bootLoader) flags.push_back("--no-boot-loader");
+        const auto result = runScenario(flags);
+        if (c.found) {
+            EXPECT_EQ(result.exitCode, 0) << result.error;
+            expectNoMessageBox(result);
+            EXPECT_EQ(readFile(count), "0");
+        } else {
+            EXPECT_EQ(result.exitCode, kRunPhaseFailed);
+            EXPECT_EQ(result.messageBoxes, std::vector<std::string>{std::string("Could not find the main class ") + c.mainClass + ".\n"});
+        }
+    }
+}
+
+TEST_P(RealJvm, DirectRouteReportsAMissingClassAndAMissingMain) {
+    {
+        const auto result = runScenario(join(launch("scenario/Missing"), {"--no-boot-loader"}));
+        EXPECT_EQ(result.exitCode, kRunPhaseFailed);
+        EXPECT_EQ(result.messageBoxes, std::vector<std::string>{"Could not find the main class scenario/Missing.\n"});
+        EXPECT_NE(result.error.find("java.lang.NoClassDefFoundError: scenario/Missing"), std::string::npos) << result.error;
+    }
+    {
+        const auto result = runScenario(join(launch("scenario/NoMain"), {"--no-boot-loader"}));
+        EXPECT_EQ(result.exitCode, kRunPhaseFailed);
+        EXPECT_EQ(result.messageBoxes, std::vector<std::string>{"No main method found in specified class.\n"});
+        EXPECT_NE(result.error.find("java.lang.NoSuchMethodError"), std::string::npos) << result.error;
+    }
+}
+
+// The runtime's launcher helper ends the process itself (System.exit(1)) when
+// it cannot load the class or finds no main; the launcher never gets to
+// report it.
+TEST_P(RealJvm, BootLoaderRouteLetsTheLauncherHelperEndTheProcess) {
+    for (const char* mainClass : {"scenario/Missing", "scenario/NoMain"}) {
+        SCOPED_TRACE(mainClass);
+        const auto result = runScenario(launch(mainClass));
+        EXPECT_EQ(result.exitCode, 1);
+        expectNoMessageBox(result);
+        EXPECT_NE(result.error.find("Error:"), std::string::npos) << result.error;
+    }
+}
+
+// ---- how the process ends ----
+
+TEST_P(RealJvm, SystemExitEndsTheProcessWithItsCode) {
+    const auto result = runScenario(launch("scenario/ExitSeven"));
+    EXPECT_EQ(result.exitCode, 7) << result.error;
+}
+
+TEST_P(RealJvm, UncaughtExceptionWithoutFailureCheckEndsWithZero) {
+    const auto result = runScenario(launch("scenario/ThrowFromMain"));
+    EXPECT_EQ(result.exitCode, 0) << result.error;
+    expectNoMessageBox(result);
+    // Detaching the thread hands the exception to the VM's uncaught-exception handler.
+    EXPECT_NE(result.error.find("java.lang.IllegalStateException"), std::string::npos) << result.error;
+}
+
+TEST_P(RealJvm, UncaughtExceptionWithFailureCheckStopsWhenNoDialogCanBeShown) {
+    // The host has no desktop, so the dialog cannot be created: that means Stop.
+    const auto result = runScenario(join(launch("scenario/ThrowFromMain"), {"--failure-check"}));
+    EXPECT_EQ(result.exitCode, kSystemExitMinusOne) << result.error;
+}
+
+TEST_P(RealJvm, ExceptionWithoutStackTraceTextShowsNoDialogAndGoesOn) {
+    const auto result = runScenario(join(launch("scenario/SilentThrowable"), {"--failure-check"}));
+    EXPECT_EQ(result.exitCode, 0) << result.error;
+}
+
+TEST_P(RealJvm, StackTraceTextEqualsWhatPrintStackTracePrints) {
+    const std::string trace = folder / "trace";
+    // In the C locale a runtime before Java 18 encodes its default streams
+    // as ASCII: the trace must not pass through that encoding.
+    const auto result = runScenario(join(launch("scenario/ThrowFromMain", {"--stack-trace-to", trace}),
+                                         property("expected", folder / "expected")),
+                                    {{"LC_ALL", "C"}, {"LANG", "C"}});
+    ASSERT_EQ(result.exitCode, 0) << result.error;
+    const std::string expected = readFile(folder / "expected");
+    ASSERT_FALSE(expected.empty());
+    EXPECT_EQ(readFile(trace), expected);
+    // The message's characters beyond Latin-1 and the BMP, and its U+0000, made it.
+    EXPECT_NE(expected.find("03a9 03bc 03ad 03b3 03b1 0020 2713 0020 d83d de00 0020 0000"), std::string::npos);
+}
+
+TEST_P(RealJvm, TeardownWaitsForANonDaemonThreadThatOutlivesMain) {
+    const std::string done = folder / "done";
+    const auto result = runScenario(join(launch("scenario/LingeringThread"), property("done", done)));
+    EXPECT_EQ(result.exitCode, 0) << result.error;
+    EXPECT_EQ(readFile(done), "done");
+    EXPECT_NE(result.error.find("[scenario] VM after the run phase: alive"), std::string::npos) << result.error;
+}
+
+TEST_P(RealJvm, ServiceDestroysItsVmOnTheVmThread) {
+    const std::string done = folder / "done";
+    const auto result = runScenario(join(launch("scenario/LingeringThread", {"--service"}), property("done", done)));
+    EXPECT_EQ(result.exitCode, 0) << result.error;
+    EXPECT_EQ(readFile(done), "done");
+    EXPECT_NE(result.error.find("[scenario] VM after the run phase: none"), std::string::npos) << result.error;
+}
+
+TEST_P(RealJvm, WithIbmRuntimesAdmittedTheVmThreadNeverReturns) {
+    // main returns at once; a daemon thread calls System.exit(3) a little later.
+    const auto ordinary = runScenario(launch("scenario/DaemonExit"));
+    EXPECT_EQ(ordinary.exitCode, 0) << "the teardown does not wait for daemon threads\n" << ordinary.error;
+    const auto ibm = runScenario(join(launch("scenario/DaemonExit"), {"--ibm"}));
+    EXPECT_EQ(ibm.exitCode, 3) << ibm.error;
+}
+
+// ---- the VM thread ----
+
+TEST_P(RealJvm, VmThreadGetsTheRuntimesDefaultStackAndRunsMain) {
+    const std::string thread = folder / "thread";
+    const auto result = runScenario(join(launch("scenario/RecordArguments"), property("thread", thread)));
+    ASSERT_EQ(result.exitCode, 0) << result.error;
+    EXPECT_EQ(readFile(thread), "other");
+    std::smatch size;
+    ASSERT_TRUE(std::regex_search(result.error, size, std::regex("vmThreadStackSize=(\\d+)"))) << result.error;
+    EXPECT_GT(std::stoll(size[1]), 0) << "the runtime reports a default stack size";
+}
+
+TEST_P(RealJvm, WithoutAThreadTheApplicationRunsOnTheCallingThread) {
+    const std::string thread = folder / "thread";
+    // No thread can have a stack of 2^62 bytes.
+    const auto result = runScenario(
+        join(launch("scenario/RecordArguments", {"--stack-size", "0x4000000000000000"}), property("thread", thread)));
+    ASSERT_EQ(result.exitCode, 0) << result.error;
+    EXPECT_EQ(readFile(thread), "first");
+}
+
+TEST_P(RealJvm, UnknownOptionFailsTheCreationWithMessage203) {
+    const auto result = runScenario(launch("scenario/RecordArguments", {"--option", "-XX:+NoSuchOptionAnywhere"}));
+    EXPECT_EQ(result.exitCode, kRunPhaseFailed);
+    ASSERT_EQ(result.messageBoxes.size(), 1u) << result.error;
+    EXPECT_TRUE(std::regex_match(result.messageBoxes[0],
+                                 std::regex("JNI exception: failed to create the Java VM\nReason: "
+                                            "(unknown|invalid arguments)\\.\n")))
+        << result.messageBoxes[0];
+}
+
+// ---- redirection ----
+
+TEST_P(RealJvm, RedirectionWritesWhatTheProgramPrinted) {
+    const std::string out = folder / "out.log";
+    const std::string err = folder / "err.log";
+    const auto result = runScenario(launch("scenario/PrintToStreams", {"--option", "-Dfile.encoding=UTF-8", "--output", out,
+                                                                        "--error", err, "--", "A"}));
+    ASSERT_EQ(result.exitCode, 0) << result.error;
+    EXPECT_EQ(readFile(out), "out line A caf\xC3\xA9\n");
+    EXPECT_EQ(readFile(err), "err line A\n");
+    EXPECT_EQ(result.output.find("out line"), std::string::npos) << "printed to the original stream too";
+    EXPECT_EQ(result.error.find("err line"), std::string::npos);
+}
+
+TEST_P(RealJvm, RedirectionAppendsOnlyWhenAsked) {
+    const std::string out = folder / "out.log";
+    const std::string err = folder / "err.log";
+    writeFile(out, "earlier output\n");
+    writeFile(err, "earlier error\n");
+    const auto result = runScenario(
+        launch("scenario/PrintToStreams", {"--output", out, "--output-append", "--error", err, "--", "B"}));
+    ASSERT_EQ(result.exitCode, 0) << result.error;
+    EXPECT_EQ(readFile(out).rfind("earlier output\nout line B caf", 0), 0u) << readFile(out);
+    EXPECT_EQ(readFile(err), "err line B\n");
+}
+
+TEST_P(RealJvm, RedirectionIntoAMissingFolderIsPrintedAndTheProgramRunsOn) {
+    const std::string out = folder / "missing/out.log";
+    const auto result = runScenario(launch("scenario/PrintToStreams", {"--output", out, "--", "C"}));
+    EXPECT_EQ(result.exitCode, 0) << result.error;
+    expectNoMessageBox(result);
+    EXPECT_NE(result.error.find("java.io.FileNotFoundException"), std::string::npos) << result.error;
+    EXPECT_NE(result.output.find("out line C"), std::string::npos) << "System.out stays as it was";
+    EXPECT_NE(result.error.find("err line C"), std::string::npos);
+}
+
+TEST_P(RealJvm, StampThatCannotBeFormattedLeavesTheNameWithoutIt) {
+    // The host has no formatter for Windows time pictures: the stamp goes.
+    const auto result = runScenario(launch("scenario/PrintToStreams", {"--output", folder / "out-%HH-mm%.log", "--", "D"}));
+    ASSERT_EQ(result.exitCode, 0) << result.error;
+    EXPECT_EQ(readFile(folder / "out-.log").rfind("out line D", 0), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Installed, RealJvm, testing::ValuesIn(jdks()),
+                         [](const testing::TestParamInfo<Jdk>& info) { return info.param.name; });
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(RealJvm);  // InstalledJdks fails loudly instead
+
+} // namespace

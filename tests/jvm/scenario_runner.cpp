@@ -1,0 +1,140 @@
+#include "scenario_runner.h"
+
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <fcntl.h>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <stdexcept>
+#include <thread>
+
+extern char** environ;
+
+namespace jvmtest {
+
+namespace {
+
+constexpr auto kScenarioTimeout = std::chrono::seconds(90);
+
+std::vector<std::string> messageBoxesIn(const std::string& error) {
+    static const std::string open = "[message box]";
+    static const std::string close = "[/message box]";
+    std::vector<std::string> boxes;
+    for (std::size_t at = error.find(open); at != std::string::npos; at = error.find(open, at)) {
+        const std::size_t start = at + open.size();
+        const std::size_t end = error.find(close, start);
+        if (end == std::string::npos) break;
+        boxes.push_back(error.substr(start, end - start));
+        at = end + close.size();
+    }
+    return boxes;
+}
+
+} // namespace
+
+ScenarioResult runScenario(const std::vector<std::string>& flags, const std::map<std::string, std::string>& environment) {
+    const TemporaryFolder streams;
+    const std::string outputPath = streams / "stdout";
+    const std::string errorPath = streams / "stderr";
+
+    std::vector<std::string> arguments{SCENARIO_EXECUTABLE};
+    arguments.insert(arguments.end(), flags.begin(), flags.end());
+    std::vector<char*> argv;
+    for (auto& argument : arguments) argv.push_back(argument.data());
+    argv.push_back(nullptr);
+
+    std::map<std::string, std::string> variables;
+    for (char** entry = environ; *entry; ++entry) {
+        const std::string text = *entry;
+        const auto equals = text.find('=');
+        if (equals != std::string::npos) variables[text.substr(0, equals)] = text.substr(equals + 1);
+    }
+    for (const auto& [name, value] : environment) variables[name] = value;
+    std::vector<std::string> entries;
+    for (const auto& [name, value] : variables) entries.push_back(name + "=" + value);
+    std::vector<char*> envp;
+    for (auto& entry : entries) envp.push_back(entry.data());
+    envp.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&actions, 2, errorPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    pid_t child = 0;
+    const int spawned = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) throw std::runtime_error("cannot start " + arguments[0]);
+
+    ScenarioResult result;
+    const auto deadline = std::chrono::steady_clock::now() + kScenarioTimeout;
+    int status = 0;
+    for (;;) {
+        const pid_t done = waitpid(child, &status, WNOHANG);
+        if (done == child) break;
+        if (std::chrono::steady_clock::now() >= deadline) {
+            kill(child, SIGKILL);
+            waitpid(child, &status, 0);
+            result.timedOut = true;
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    if (!result.timedOut) result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    result.output = readFile(outputPath);
+    result.error = readFile(errorPath);
+    result.messageBoxes = messageBoxesIn(result.error);
+    return result;
+}
+
+TemporaryFolder::TemporaryFolder() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "jvm-test-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot create a temporary folder");
+    path_ = pattern;
+}
+
+TemporaryFolder::~TemporaryFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+}
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream content;
+    content << in.rdbuf();
+    return content.str();
+}
+
+void writeFile(const std::string& path, const std::string& content) {
+    std::ofstream out(path, std::ios::binary);
+    out << content;
+}
+
+std::vector<Jdk> installedJdks() {
+    std::vector<Jdk> jdks;
+    std::set<std::filesystem::path> seen;
+    std::error_code error;
+    std::vector<std::filesystem::path> homes;
+    for (const auto& entry : std::filesystem::directory_iterator("/usr/lib/jvm", error)) homes.push_back(entry.path());
+    std::sort(homes.begin(), homes.end());
+    for (const auto& home : homes) {
+        const auto library = home / "lib" / "server" / "libjvm.so";
+        if (!std::filesystem::exists(library, error)) continue;
+        const auto real = std::filesystem::canonical(library, error);
+        if (error || !seen.insert(real).second) continue;
+        // The real JDK folder names the runtime, not the alias that led to it.
+        std::string name = real.parent_path().parent_path().parent_path().filename().string();
+        std::replace_if(name.begin(), name.end(), [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
+        jdks.push_back({name, real.string()});
+    }
+    return jdks;
+}
+
+} // namespace jvmtest
