@@ -4,10 +4,10 @@
 // and the close box. No runtime is registered in the prefix, so the dialog
 // is what every launch here comes to.
 //
-// The launch after OK: while the VM hosting is not built, loading the JVM
-// library fails without a message, so a launch that goes on ends with -1
-// and no further window; a 32-bit runtime with "Pair Product" starts the
-// paired executable instead and ends with 0.
+// The launch after OK: the runtimes here hold no real JVM library, so a
+// launch that goes on shows that the chosen library cannot be loaded and
+// ends with -1; a 32-bit runtime with "Pair Product" starts the paired
+// executable instead and ends with 0.
 #include "fixtures/discovery_fixtures.h"
 #include "fixtures/folder_picker_driver.h"
 #include "support/driver/window_driver.h"
@@ -72,17 +72,20 @@ protected:
         fixtures::makeRuntimeHome(app.folder / name, {std::move(kinds), true, file});
         return app.folder / name;
     }
-    // Waits for the end of a launch that must show no window at all.
-    static std::optional<std::uint32_t> endWithoutAWindow(const testdriver::Process& process) {
-        const auto deadline = std::chrono::steady_clock::now() + 20s;
-        while (std::chrono::steady_clock::now() < deadline) {
-            if (!testdriver::topLevelWindows(process.id()).empty()) {
-                ADD_FAILURE() << "the launch showed a window";
-                return std::nullopt;
-            }
-            if (auto code = process.wait(25ms)) return code;
-        }
-        return std::nullopt;
+    // OK, and the dialog gone.
+    static void confirm(HWND dialog) {
+        testdriver::pressButton(dialog, IDOK);
+        for (int i = 0; i < 400 && IsWindow(dialog); ++i) std::this_thread::sleep_for(25ms);
+        EXPECT_FALSE(IsWindow(dialog)) << "OK did not end the dialog";
+    }
+    // The launch went on with this library: loading it failed, and it said so once.
+    static void expectLaunchWentOnWith(const testdriver::Process& process, const std::wstring& library) {
+        const auto outcome = fixtures::awaitEnd(process);
+        EXPECT_EQ(outcome.missingRuntimeDialogs, 0);
+        ASSERT_EQ(outcome.messages.size(), 1u);
+        EXPECT_EQ(outcome.messages.front().rfind(fixtures::loadFailureMessageStart(library), 0), 0u)
+            << testsupport::utf8(outcome.messages.front());
+        EXPECT_EQ(outcome.exitCode, kFailed);
     }
     bool nothingSaved() const {
         return !testsupport::fileExists(app.perUserProductFolder()) && !fixtures::savedJrePath(app.settingsFile);
@@ -161,6 +164,7 @@ TEST_F(MissingRuntimeDialog, OkFollowsTheLatestFolderPicked) {
 
 TEST_F(MissingRuntimeDialog, OkSavesTheFolderPerUserAndTheNextStartFindsIt) {
     const auto home = runtime(L"Java\\jre");
+    const auto library = home + L"\\bin\\server\\jvm.dll";
     app.writeSettings({{L"Application", L"Pair Product", app.folder / L"app32.exe"}});
     {
         auto process = launch();
@@ -168,9 +172,8 @@ TEST_F(MissingRuntimeDialog, OkSavesTheFolderPerUserAndTheNextStartFindsIt) {
         ASSERT_NE(dialog, nullptr);
         browseTo(process, dialog, home);
         ASSERT_TRUE(okEnabled(dialog));
-        testdriver::pressButton(dialog, IDOK);
-        for (int i = 0; i < 400 && IsWindow(dialog); ++i) std::this_thread::sleep_for(25ms);
-        EXPECT_EQ(endWithoutAWindow(process), kFailed) << "the launch went on (the JVM library is not loaded yet)";
+        confirm(dialog);
+        expectLaunchWentOnWith(process, library);
     }
     // The edit box showed the folder as picked; the saved one ends with "\".
     EXPECT_EQ(fixtures::savedJrePath(app.perUserSettingsFile()), home + L"\\");
@@ -178,8 +181,7 @@ TEST_F(MissingRuntimeDialog, OkSavesTheFolderPerUserAndTheNextStartFindsIt) {
     EXPECT_EQ(fixtures::savedJrePath(app.settingsFile), std::nullopt) << "not the shared settings file";
 
     // The next start takes the remembered folder: no dialog.
-    auto again = launch();
-    EXPECT_EQ(endWithoutAWindow(again), kFailed);
+    expectLaunchWentOnWith(launch(), library);
 }
 
 TEST_F(MissingRuntimeDialog, ServiceSavesBesideTheExecutableAndThePairedOne) {
@@ -190,8 +192,8 @@ TEST_F(MissingRuntimeDialog, ServiceSavesBesideTheExecutableAndThePairedOne) {
     HWND dialog = waitForDialog(process);
     ASSERT_NE(dialog, nullptr);
     browseTo(process, dialog, home);
-    testdriver::pressButton(dialog, IDOK);
-    EXPECT_EQ(process.wait(20s), kFailed) << "the launch went on (the JVM library is not loaded yet)";
+    confirm(dialog);
+    expectLaunchWentOnWith(process, home + L"\\bin\\server\\jvm.dll");
     EXPECT_EQ(fixtures::savedJrePath(app.settingsFile), home + L"\\");
     // "app32.exe" is started from the current directory, the application's folder here.
     EXPECT_EQ(fixtures::savedJrePath(app.folder / L"app32.ini"), home + L"\\");
@@ -208,7 +210,7 @@ TEST_F(MissingRuntimeDialog, ThirtyTwoBitRuntimeChosenRunsThePairedExecutable) {
     HWND dialog = waitForDialog(process);
     ASSERT_NE(dialog, nullptr);
     browseTo(process, dialog, home);
-    testdriver::pressButton(dialog, IDOK);
+    confirm(dialog);
     EXPECT_EQ(process.wait(20s), 0u) << "the paired executable was started, not waited for";
     for (int i = 0; i < 200 && !testsupport::fileExists(recorded); ++i) std::this_thread::sleep_for(25ms);
     EXPECT_TRUE(testsupport::fileExists(recorded)) << "the paired executable did not run";

@@ -2,9 +2,9 @@
 // executable or in its jre64 folder, a 32-bit runtime of the registry run by
 // the paired executable, and Dbghelp.dll taken from the system folder only.
 //
-// While the VM hosting is not built, loading the JVM library fails without a
-// message: a launch that found a runtime ends with -1 and shows no window,
-// where one that found none shows the missing-runtime dialog.
+// The runtimes here hold no real JVM library: a launch that found one goes
+// on to load it, and the message that it cannot be loaded names the library
+// that was chosen; a launch that found none shows the missing-runtime dialog.
 #include "fixtures/discovery_fixtures.h"
 #include "support/driver/window_driver.h"
 #include "support/test_files.h"
@@ -25,29 +25,21 @@ constexpr std::uint32_t kFailed = 0xFFFFFFFF;
 
 class LauncherSearch : public testing::Test {
 protected:
-    struct Outcome {
-        std::optional<std::uint32_t> exitCode;
-        bool dialogShown = false;
-    };
-    // Runs the launcher to its end; a missing-runtime dialog is noted and
-    // cancelled.
-    Outcome run(std::map<std::wstring, std::optional<std::wstring>> environment = {},
-                std::optional<std::wstring> workingDirectory = std::nullopt) {
+    fixtures::LaunchOutcome run(std::map<std::wstring, std::optional<std::wstring>> environment = {},
+                                std::optional<std::wstring> workingDirectory = std::nullopt) {
         testdriver::LaunchOptions options;
         options.executable = app.executable;
         options.workingDirectory = workingDirectory ? *workingDirectory : app.folder.path();
         options.environment = std::move(environment);
-        auto process = testdriver::Process::start(options);
-        Outcome outcome;
-        const auto deadline = std::chrono::steady_clock::now() + 30s;
-        while (std::chrono::steady_clock::now() < deadline) {
-            if (HWND dialog = testdriver::waitForDialog(process, 0ms)) {
-                outcome.dialogShown = true;
-                testdriver::pressButton(dialog, IDCANCEL);
-            }
-            if ((outcome.exitCode = process.wait(25ms))) break;
-        }
-        return outcome;
+        return fixtures::awaitEnd(testdriver::Process::start(options));
+    }
+    // The launch chose this library: loading it failed, and it said so once.
+    static void expectChosen(const fixtures::LaunchOutcome& outcome, const std::wstring& library) {
+        EXPECT_EQ(outcome.missingRuntimeDialogs, 0);
+        ASSERT_EQ(outcome.messages.size(), 1u);
+        EXPECT_EQ(outcome.messages.front().rfind(fixtures::loadFailureMessageStart(library), 0), 0u)
+            << testsupport::utf8(outcome.messages.front());
+        EXPECT_EQ(outcome.exitCode, kFailed);
     }
     std::wstring pairedRecorder() {
         testsupport::copyFile(testsupport::builtFile(L"recording_child.exe"), app.folder / L"app32.exe");
@@ -65,24 +57,30 @@ protected:
 TEST_F(LauncherSearch, NoRuntimeAnywhereShowsTheDialog) {
     app.writeSettings({});
     const auto outcome = run();
-    EXPECT_TRUE(outcome.dialogShown);
+    EXPECT_EQ(outcome.missingRuntimeDialogs, 1);
+    EXPECT_TRUE(outcome.messages.empty());
     EXPECT_EQ(outcome.exitCode, kFailed);
 }
 
-TEST_F(LauncherSearch, ExecutablesOwnFolderIsARuntime) {
+TEST_F(LauncherSearch, ExecutablesOwnFolderComesBeforeItsJre64Folder) {
     fixtures::makeRuntimeHome(app.folder.path(), {{L"server"}, true});
+    fixtures::makeRuntimeHome(app.folder / L"jre64", {{L"client"}, true});
+    // No version bound applies to them.
     app.writeSettings({{L"Java Runtime Environment", L"Minimum Version", L"99"}});
-    const auto outcome = run();
-    EXPECT_FALSE(outcome.dialogShown) << "no version bound applies to it";
-    EXPECT_EQ(outcome.exitCode, kFailed) << "found, then not loaded (no VM hosting yet)";
+    expectChosen(run(), app.folder / L"bin\\server\\jvm.dll");
 }
 
 TEST_F(LauncherSearch, Jre64FolderIsARuntime) {
-    fixtures::makeRuntimeHome(app.folder / L"jre64", {{L"client"}, true});
-    app.writeSettings({});
-    const auto outcome = run();
-    EXPECT_FALSE(outcome.dialogShown);
-    EXPECT_EQ(outcome.exitCode, kFailed) << "found, then not loaded (no VM hosting yet)";
+    fixtures::makeRuntimeHome(app.folder / L"jre64", {{L"client", L"server"}, true});
+    app.writeSettings({{L"Java Runtime Environment", L"JVM Type", L"favor_server"}});
+    expectChosen(run(), app.folder / L"jre64\\bin\\server\\jvm.dll");
+}
+
+TEST_F(LauncherSearch, SettingsFolderComesFirst) {
+    fixtures::makeRuntimeHome(app.folder.path(), {{L"server"}, true});
+    fixtures::makeRuntimeHome(app.folder / L"chosen", {{L"client"}, false});
+    app.writeSettings({{L"Java Runtime Environment", L"JRE Path", L"chosen"}});  // against the current directory
+    expectChosen(run(), L"chosen\\bin\\client\\jvm.dll");
 }
 
 TEST_F(LauncherSearch, FolderWithoutTheMarkerIsNoRuntime) {
@@ -93,7 +91,7 @@ TEST_F(LauncherSearch, FolderWithoutTheMarkerIsNoRuntime) {
     fixtures::makeRuntimeHome(elsewhere.path(), {{L"server"}, true});
     fixtures::makeRuntimeHome(elsewhere / L"jre64", {{L"server"}, true});
     app.writeSettings({});
-    EXPECT_TRUE(run({}, elsewhere.path()).dialogShown);
+    EXPECT_EQ(run({}, elsewhere.path()).missingRuntimeDialogs, 1);
 }
 
 TEST_F(LauncherSearch, ThirtyTwoBitRegistryRuntimeRunsThePairedExecutable) {
@@ -105,11 +103,12 @@ TEST_F(LauncherSearch, ThirtyTwoBitRegistryRuntimeRunsThePairedExecutable) {
                          KEY_WOW64_32KEY, {{L"JavaHome", runtimes / L"jre"}}));
 
     app.writeSettings({});
-    EXPECT_TRUE(run().dialogShown) << "without \"Pair Product\" the 32-bit view is not searched";
+    EXPECT_EQ(run().missingRuntimeDialogs, 1) << "without \"Pair Product\" the 32-bit view is not searched";
 
     app.writeSettings({{L"Application", L"Pair Product", pairedRecorder()}});
     const auto outcome = run({{L"RECORDING_CHILD_OUTPUT", recorded}});
-    EXPECT_FALSE(outcome.dialogShown);
+    EXPECT_EQ(outcome.missingRuntimeDialogs, 0);
+    EXPECT_TRUE(outcome.messages.empty()) << "nothing is loaded in this process";
     EXPECT_EQ(outcome.exitCode, 0u);
     EXPECT_TRUE(pairedRan());
 }
