@@ -5,10 +5,11 @@
 
 #include "config/settings_file.h"
 #include "config/settings_paths.h"
-#include "core/messages.h"
 #include "discovery/missing_runtime_dialog.h"
 #include "discovery/runtime_requirement.h"
 #include "platform/full_path.h"
+
+#include <vector>
 
 bool Launcher::chooseRuntimeInDialog() {
     MissingRuntimeDialog dialog(missingRuntimeMessage(jvmType, minimumVersion, maximumVersion), jvmType);
