@@ -8,6 +8,8 @@
 #include "core/arguments.h"
 #include "discovery/jvm_type.h"
 #include "discovery/runtime_candidate.h"
+#include "discovery/runtime_filter.h"
+#include "discovery/runtime_registry_keys.h"
 #include "discovery/runtime_version.h"
 #include "platform/handles.h"
 #include "platform/threads.h"
@@ -16,6 +18,7 @@
 #include <jni.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -48,6 +51,21 @@ public:
     // ---- runtime discovery (discovery) ----
     [[nodiscard]] bool findJavaRuntime();
     void checkJvmArchitecture();
+    // The Java home of the runtime selected among those registered in one
+    // view; empty when none fits. The 32-bit view is searched only with a
+    // paired executable, and selecting there sets usePairedExecutable.
+    [[nodiscard]] std::wstring searchRegistry(platform::RegistryView view);
+    // Appends the admitted runtimes of one key to runtimeCandidates.
+    void collectCandidates(const RuntimeRegistryKey& key, platform::RegistryView view);
+    [[nodiscard]] std::optional<RegisteredRuntime> readCandidate(const RuntimeRegistryKey& key,
+                                                                 const std::wstring& name,
+                                                                 platform::RegistryView view) const;
+    // The missing-runtime dialog; after OK the chosen runtime is taken and
+    // its folder saved as "JRE Path". False after Cancel.
+    [[nodiscard]] bool chooseRuntimeInDialog();
+    void saveRuntimeFolder(const std::wstring& folder) const;
+    // The kind and provider flags as one value.
+    [[nodiscard]] RuntimeFilter runtimeFilter() const;
 
     // ---- VM options (vmoptions) ----
     // Publishes the runtime in QZ_JVM_PATH and QZ_JVM_HOME, adds the library

@@ -36,6 +36,8 @@ protected:
     void setItemText(int controlId, const std::wstring& text) const;
     [[nodiscard]] std::wstring itemText(int controlId) const;
     void enableItem(int controlId, bool enabled) const;
+    // Shows the system's error icon in an SS_ICON static control.
+    void setItemErrorIcon(int controlId) const;
     void endDialog(std::intptr_t result) const;
     // Centres the dialog over its owner when that is visible and not
     // minimised, otherwise within the work area of the nearest monitor, and

@@ -10,6 +10,7 @@ WindowHandle Dialog::item(int) const { return nullptr; }
 void Dialog::setItemText(int, const std::wstring&) const {}
 std::wstring Dialog::itemText(int) const { return {}; }
 void Dialog::enableItem(int, bool) const {}
+void Dialog::setItemErrorIcon(int) const {}
 void Dialog::endDialog(std::intptr_t) const {}
 void Dialog::centre() const {}
 WindowHandle activeWindow() { return nullptr; }

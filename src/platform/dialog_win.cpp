@@ -69,6 +69,11 @@ void Dialog::enableItem(int controlId, bool enabled) const {
     EnableWindow(GetDlgItem(static_cast<HWND>(window_), controlId), enabled ? TRUE : FALSE);
 }
 
+void Dialog::setItemErrorIcon(int controlId) const {
+    SendDlgItemMessageW(static_cast<HWND>(window_), controlId, STM_SETICON,
+                        reinterpret_cast<WPARAM>(LoadIconW(nullptr, IDI_ERROR)), 0);
+}
+
 void Dialog::endDialog(std::intptr_t result) const { EndDialog(static_cast<HWND>(window_), result); }
 
 void Dialog::centre() const {

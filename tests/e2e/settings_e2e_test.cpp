@@ -20,10 +20,12 @@ struct Outcome {
     std::optional<std::uint32_t> exitCode;  // nullopt: still running after the time-out
     std::vector<testdriver::MessageBoxContent> boxes;
     std::vector<std::wstring> otherWindows;  // class names of anything else shown
+    int missingRuntimeDialogs = 0;           // "JRE Not Found", cancelled
 };
 
-// Runs the executable to its end, answering every message box with OK and
-// noting every other window it shows.
+// Runs the executable to its end, answering every message box with OK,
+// cancelling the missing-runtime dialog and noting every other window it
+// shows.
 Outcome runAnsweringBoxes(const std::wstring& executable, const std::wstring& appData) {
     testdriver::LaunchOptions options;
     options.executable = executable;
@@ -35,7 +37,10 @@ Outcome runAnsweringBoxes(const std::wstring& executable, const std::wstring& ap
     while (std::chrono::steady_clock::now() < deadline) {
         for (HWND window : testdriver::topLevelWindows(process.id())) {
             if (!seen.insert(window).second) continue;
-            if (testdriver::windowClass(window) == L"#32770") {
+            if (testdriver::windowClass(window) == L"#32770" && GetDlgItem(window, 202 /* Browse */)) {
+                ++outcome.missingRuntimeDialogs;
+                testdriver::pressButton(window, IDCANCEL);
+            } else if (testdriver::windowClass(window) == L"#32770") {
                 outcome.boxes.push_back(testdriver::readMessageBox(window));
                 testdriver::pressButton(window, IDOK);
             } else {
@@ -69,6 +74,7 @@ protected:
         EXPECT_EQ(box.owner, nullptr) << "no splash window exists yet";
         EXPECT_EQ(box.buttons, std::vector<std::wstring>{L"OK"});
         EXPECT_TRUE(outcome.otherWindows.empty());
+        EXPECT_EQ(outcome.missingRuntimeDialogs, 0) << "no runtime is searched";
         EXPECT_EQ(outcome.exitCode, 0xFFFFFFFFu) << "after OK the launcher goes on and ends with -1";
     }
 
@@ -79,11 +85,12 @@ protected:
                                        [](const auto& box) { return box.text == kMessage210; });
         EXPECT_FALSE(shown) << "message 210: the main class of the settings file was not found";
     }
-    // What follows today: the runtime search of this build finds nothing and
-    // shows nothing, so the launch ends silently with -1.
-    static void expectSilentEndWithoutRuntime(const Outcome& outcome) {
+    // What follows: no runtime is found, so the missing-runtime dialog
+    // shows; cancelled, the launch ends with -1.
+    static void expectMissingRuntimeDialogThenMinusOne(const Outcome& outcome) {
         EXPECT_TRUE(outcome.boxes.empty());
         EXPECT_TRUE(outcome.otherWindows.empty());
+        EXPECT_EQ(outcome.missingRuntimeDialogs, 1);
         EXPECT_EQ(outcome.exitCode, 0xFFFFFFFFu);
     }
 
@@ -106,7 +113,7 @@ TEST_F(LauncherSettings, MainClassInUtf16FileIsFound_NoMessage210) {
     testsupport::writeUtf16File(folder / L"app.ini", L"[Java Runtime Environment]\r\nMain Class=com.acme.\u00C4pp\r\n");
     const Outcome outcome = run(install(folder.path(), L"app.exe"));
     expectNoMessage210(outcome);
-    expectSilentEndWithoutRuntime(outcome);
+    expectMissingRuntimeDialogThenMinusOne(outcome);
 }
 
 TEST_F(LauncherSettings, NameWithoutAnyDotFormsNoSettingsFileAndShowsNothing) {
@@ -146,7 +153,7 @@ TEST_F(LongestStartablePath, ReadsItsOwnSettingsFile_MainClassFoundSoNoMessage21
     testsupport::writeFile(longFolder + L"\\app.ini", "[Java Runtime Environment]\r\nMain Class=com.acme.Start\r\n");
     const Outcome outcome = run(executable);
     expectNoMessage210(outcome);
-    expectSilentEndWithoutRuntime(outcome);
+    expectMissingRuntimeDialogThenMinusOne(outcome);
 }
 
 } // namespace

@@ -8,6 +8,8 @@ export WINEPREFIX="$dir/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=
 
 stop() {
     wineserver -k 2>/dev/null || true
+    # A new server must not start while the old one is still going.
+    wineserver -w 2>/dev/null || true
     if [ -f "$dir/xvfb.pid" ]; then
         kill "$(cat "$dir/xvfb.pid")" 2>/dev/null || true
         rm -f "$dir/xvfb.pid"
@@ -35,6 +37,9 @@ start)
     # Background processes must not hold ctest's output pipes open.
     wineserver -p >"$dir/wineserver.log" 2>&1 </dev/null
     wineboot -i >"$dir/wineboot.log" 2>&1 </dev/null
+    # Without a window manager on the display, Wine waits about two seconds
+    # for each managed window to be withdrawn; unmanaged windows go at once.
+    wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f >>"$dir/wineboot.log" 2>&1 </dev/null
     echo "Wine prefix $WINEPREFIX, display $DISPLAY"
     ;;
 stop)

@@ -1,0 +1,48 @@
+#include "discovery/missing_runtime_dialog.h"
+
+#include "../../res/dialog_ids.h"
+#include "core/messages.h"
+#include "discovery/jvm_library.h"
+#include "platform/shell.h"
+
+namespace {
+constexpr int kOk = 1;
+constexpr int kCancel = 2;
+constexpr int kButtonClicked = 0;  // BN_CLICKED
+} // namespace
+
+MissingRuntimeDialog::MissingRuntimeDialog(std::wstring message, JvmType jvmType)
+    : message(std::move(message)), jvmType(jvmType) {}
+
+bool MissingRuntimeDialog::show() { return runModal(IDD_MISSING_RUNTIME, platform::activeWindow()) == kOk; }
+
+bool MissingRuntimeDialog::onInitDialog() {
+    (void)downloadLink.attach(item(IDC_DOWNLOAD_LINK));
+    setItemErrorIcon(IDC_RUNTIME_ICON);
+    setItemText(IDC_RUNTIME_MESSAGE, message);
+    enableItem(kOk, false);
+    centre();
+    return true;
+}
+
+void MissingRuntimeDialog::onCommand(int controlId, int notification) {
+    if (controlId == IDC_BROWSE && notification == kButtonClicked) {
+        browse();
+        return;
+    }
+    // OK is disabled without a library; a command sent to it all the same
+    // must not confirm an empty choice.
+    if (controlId == kOk && chosenJvmLibrary.empty()) return;
+    if (controlId == kOk || controlId == kCancel) Dialog::onCommand(controlId, notification);
+}
+
+void MissingRuntimeDialog::browse() {
+    const auto picked = platform::browseForFolder(window(), loadMessage(MessageId::BrowseForRuntime));
+    if (!picked) return;
+    setItemText(IDC_RUNTIME_FOLDER, *picked);
+    chosenFolder = withTrailingSeparator(*picked);
+    // Any folder with a JVM library will do: no runtime marker, no version.
+    bool serverVm = false;
+    chosenJvmLibrary = chosenFolder.empty() ? std::wstring() : resolveJvmLibrary(chosenFolder, jvmType, serverVm);
+    enableItem(kOk, !chosenJvmLibrary.empty());
+}

@@ -1,0 +1,45 @@
+// The missing-runtime dialog and what follows its OK: the chosen runtime is
+// taken for this run and its folder remembered as "JRE Path" where the next
+// start reads it.
+#include "core/launcher.h"
+
+#include "config/settings_file.h"
+#include "config/settings_paths.h"
+#include "discovery/missing_runtime_dialog.h"
+#include "discovery/runtime_requirement.h"
+#include "platform/full_path.h"
+
+#include <vector>
+
+bool Launcher::chooseRuntimeInDialog() {
+    MissingRuntimeDialog dialog(missingRuntimeMessage(jvmType, minimumVersion, maximumVersion), jvmType);
+    if (!dialog.show()) return false;
+    jvmLibraryPath = dialog.chosenJvmLibrary;
+    checkJvmArchitecture();
+    saveRuntimeFolder(dialog.chosenFolder);
+    return true;
+}
+
+void Launcher::saveRuntimeFolder(const std::wstring& folder) const {
+    const auto executable = executablePath(messageOwnerWindow);
+    if (!executable) return;
+    const auto settingsFile = settingsFilePathFor(*executable);
+    if (!settingsFile) return;
+
+    std::vector<std::wstring> files;
+    if (isService) {
+        // Shared by all users: the settings files beside the executables.
+        files.push_back(*settingsFile);
+        // A relative "Pair Product" names a program in the current directory,
+        // where it is started; its settings file lies beside it there.
+        if (!pairedExecutable.empty())
+            if (const auto paired = settingsFilePathFor(platform::fullPathName(pairedExecutable)))
+                files.push_back(*paired);
+    } else {
+        files.push_back(perUserSettingsFilePath(*executable, productName, productCode, true));
+        if (!pairedExecutable.empty())
+            files.push_back(perUserSettingsFilePath(pairedExecutable, productName, productCode, true));
+    }
+    for (const auto& file : files)
+        (void)ProfileSettingsFile(file).writeValue(L"Java Runtime Environment", L"JRE Path", folder);
+}

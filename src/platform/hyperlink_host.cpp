@@ -1,0 +1,14 @@
+#include "platform/hyperlink.h"
+
+namespace platform {
+
+struct Hyperlink::State {};
+
+Hyperlink::Hyperlink() : state_(std::make_unique<State>()) {}
+Hyperlink::~Hyperlink() = default;
+
+// The host has no windows to take over.
+bool Hyperlink::attach(WindowHandle) { return false; }
+bool Hyperlink::visited() const noexcept { return false; }
+
+} // namespace platform
