@@ -210,7 +210,7 @@ TEST(ExceptionDialog, PictureInTheLanguageOfTheSystem) {
     const Layout layout = layoutOf(shown.dialog());
     expectTemplateLayout(layout);
     EXPECT_TRUE(testdriver::saveScreenshot(
-        shown.dialog(), e2e::screenshotFolder() + L"\\exception-dialog-" + texts.language + L".bmp"));
+        shown.dialog(), e2e::screenshotFolder() + L"\\launcher-exception-dialog-" + texts.language + L".bmp"));
     const auto shot = testdriver::captureWindow(shown.dialog());
     const RECT window = testdriver::windowRect(shown.dialog());
     ASSERT_EQ(shot.width, window.right - window.left);
