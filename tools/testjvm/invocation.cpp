@@ -270,6 +270,7 @@ BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, void* reserved) {
         record("load", {path, std::to_wstring(GetCurrentProcessId())});
     } else if (reason == DLL_PROCESS_DETACH) {
         record("detach-process", {reserved ? L"exit" : L"normal"});
+        closeRecord();
     }
     return TRUE;
 }

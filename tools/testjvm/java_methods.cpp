@@ -52,6 +52,7 @@ void openFileStream(Env* env, Object* self, const Object* name, bool append) {
         throwNew(env, "java/io/FileNotFoundException", path + L" (" + systemMessage(error) + L")");
         return;
     }
+    self->ownsFile = true;
     record("FileOutputStream", {path, append ? L"true" : L"false", L"opened"});
 }
 

@@ -39,6 +39,13 @@ void openRecord(const std::wstring& folder) {
     ReleaseSRWLockExclusive(&recordLock);
 }
 
+void closeRecord() {
+    AcquireSRWLockExclusive(&recordLock);
+    if (recordFile != INVALID_HANDLE_VALUE) CloseHandle(recordFile);
+    recordFile = INVALID_HANDLE_VALUE;
+    ReleaseSRWLockExclusive(&recordLock);
+}
+
 void record(const char* event, const std::vector<Field>& fields) {
     AcquireSRWLockExclusive(&recordLock);
     if (recordFile != INVALID_HANDLE_VALUE) {

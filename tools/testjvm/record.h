@@ -75,6 +75,8 @@ using Field = std::optional<std::wstring>;
 
 // Opens the record in the folder (appending); events before that are lost.
 void openRecord(const std::wstring& folder);
+// Closes it, so that the folder can go once the library is unloaded.
+void closeRecord();
 void record(const char* event, const std::vector<Field>& fields = {});
 
 } // namespace testjvm

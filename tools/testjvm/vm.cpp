@@ -43,6 +43,10 @@ Vm& vm() {
     return machine;
 }
 
+Object::~Object() {
+    if (ownsFile) CloseHandle(file);
+}
+
 jobject newRef(Object* object) {
     if (!object) return nullptr;
     Vm& machine = vm();

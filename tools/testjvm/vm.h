@@ -71,6 +71,11 @@ struct ClassInfo {
 
 // One flat record for every kind of object; each kind uses its own fields.
 struct Object {
+    Object() = default;
+    Object(const Object&) = delete;
+    Object& operator=(const Object&) = delete;
+    ~Object();  // closes a file the object opened
+
     const ClassInfo* type = nullptr;
     std::wstring text;                  // String; a throwable's message
     std::vector<wchar_t> chars;         // char[]
@@ -78,6 +83,7 @@ struct Object {
     const ClassInfo* elementType = nullptr;
     const ClassInfo* represented = nullptr;  // java.lang.Class
     HANDLE file = INVALID_HANDLE_VALUE;      // FileOutputStream
+    bool ownsFile = false;                   // false for the standard streams
     std::wstring streamName;                 // FileOutputStream: file name, "stdout" or "stderr"
     std::string bytes;                       // ByteArrayOutputStream
     Object* target = nullptr;                // PrintStream: its OutputStream
