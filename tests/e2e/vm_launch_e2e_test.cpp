@@ -437,7 +437,9 @@ TEST(LaunchedVm, AnOutputFileThatCannotBeOpenedIsDescribedOnTheRedirectedError) 
     AppSettings settings;
     settings.applicationLines = {L"Error File=" + err, L"Output File=" + out};
     Launch launch(script, settings);
-    EXPECT_EQ(launch.run().exitCode, 0u);
+    auto options = launch.application.launchOptions();
+    options.workingDirectory = logs.path();  // where the relative name is looked for
+    EXPECT_EQ(e2e::runAnsweringBoxes(options).exitCode, 0u);
     // Output is redirected first, so its failure goes to the error stream
     // that still is the process's own.
     const auto record = launch.record();

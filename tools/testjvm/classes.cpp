@@ -44,7 +44,7 @@ const MethodInfo* ClassInfo::findMethod(const std::string& methodName, const std
 }
 
 std::wstring ClassInfo::dottedName() const {
-    std::wstring dotted = fromUtf8(name);
+    std::wstring dotted = fromModifiedUtf8(name.c_str());
     for (auto& c : dotted)
         if (c == L'/') c = L'.';
     return dotted;

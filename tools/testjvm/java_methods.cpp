@@ -34,8 +34,9 @@ std::wstring systemMessage(DWORD code) {
     return text;
 }
 
-// FileOutputStream(String name, boolean append), opened the way the JDK
-// opens it on Windows.
+// FileOutputStream(String name, boolean append): shared for reading and
+// writing as the JDK's; appending opens or creates the file, otherwise it is
+// truncated or created.
 void openFileStream(Env* env, Object* self, const Object* name, bool append) {
     if (!name) {
         throwNew(env, "java/lang/NullPointerException", {});
@@ -185,13 +186,17 @@ Value invoke(Env* env, const MethodInfo& method, Object* self, const std::vector
     }
     case Behaviour::StringFromChars:
         if (!argument(0)) throwNew(env, "java/lang/NullPointerException", {});
+        else if (argument(0)->type->name != "[C") unexpectedCall(env, "String.<init>", L"the argument is not a char[]");
         else self->text.assign(argument(0)->chars.begin(), argument(0)->chars.end());
         break;
     case Behaviour::StringToString:
         result.object = self;
         break;
     case Behaviour::FileOutputStreamOpen:
-        openFileStream(env, self, argument(0), arguments[1].i != 0);
+        if (argument(0) && !isA(argument(0), "java/lang/String"))
+            unexpectedCall(env, "FileOutputStream.<init>", L"the name is not a String");
+        else
+            openFileStream(env, self, argument(0), arguments[1].i != 0);
         break;
     case Behaviour::ByteArrayOutputStreamInit:
         break;
