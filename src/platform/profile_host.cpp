@@ -12,6 +12,7 @@
 // blanks or quotes.
 #include "platform/profile.h"
 #include "platform/host_text.h"
+#include "platform/utf16.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -70,45 +71,10 @@ std::optional<std::string> readBytes(const std::wstring& path) {
     return bytes;
 }
 
-std::wstring decodeUtf16(const std::string& bytes, std::size_t start) {
-    std::wstring text;
-    for (std::size_t i = start; i + 1 < bytes.size(); i += 2) {
-        std::uint32_t unit = static_cast<unsigned char>(bytes[i]) | (static_cast<unsigned char>(bytes[i + 1]) << 8);
-        if (unit >= 0xD800 && unit < 0xDC00 && i + 3 < bytes.size()) {
-            const std::uint32_t low =
-                static_cast<unsigned char>(bytes[i + 2]) | (static_cast<unsigned char>(bytes[i + 3]) << 8);
-            if (low >= 0xDC00 && low < 0xE000) {
-                unit = 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00);
-                i += 2;
-            }
-        }
-        text += static_cast<wchar_t>(unit);
-    }
-    return text;
-}
-
-std::string encodeUtf16(const std::wstring& text) {
-    std::string bytes = "\xFF\xFE";
-    auto put = [&bytes](std::uint32_t unit) {
-        bytes += static_cast<char>(unit & 0xFF);
-        bytes += static_cast<char>((unit >> 8) & 0xFF);
-    };
-    for (wchar_t c : text) {
-        const auto point = static_cast<std::uint32_t>(c);
-        if (point >= 0x10000) {
-            put(0xD800 + ((point - 0x10000) >> 10));
-            put(0xDC00 + ((point - 0x10000) & 0x3FF));
-        } else {
-            put(point);
-        }
-    }
-    return bytes;
-}
-
 Document parse(const std::string& bytes) {
     Document document;
     document.utf16 = bytes.size() >= 2 && bytes[0] == '\xFF' && bytes[1] == '\xFE';
-    const std::wstring text = document.utf16 ? decodeUtf16(bytes, 2) : host::fromUtf8(bytes);
+    const std::wstring text = document.utf16 ? fromUtf16LittleEndian(std::string_view(bytes).substr(2)) : host::fromUtf8(bytes);
     std::size_t start = 0;
     while (start < text.size()) {
         const auto end = text.find_first_of(L"\r\n", start);
@@ -222,7 +188,7 @@ void setValue(Document& document, const std::wstring& section, const std::wstrin
 bool save(const Document& document, const std::wstring& path) {
     std::wstring text;
     for (const Line& line : document.lines) text += line.text + line.ending;
-    const std::string bytes = document.utf16 ? encodeUtf16(text) : host::toUtf8(text);
+    const std::string bytes = document.utf16 ? "\xFF\xFE" + toUtf16LittleEndian(text) : host::toUtf8(text);
     const std::string target = host::toNativePath(path);
     const std::string temporary = target + ".new-" + std::to_string(getpid());
     const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);

@@ -3,6 +3,8 @@
 // under Wine. Paths are written with "\" as the launcher writes them; the
 // host's platform layer reads them as "/", and so does nativePath here.
 
+#include "platform/utf16.h"
+
 #include <atomic>
 #include <cstdint>
 #include <filesystem>
@@ -68,21 +70,7 @@ inline void writeBytes(const std::wstring& path, const std::string& bytes) {
 
 // UTF-16 LE with a byte-order mark, whatever the width of wchar_t.
 [[nodiscard]] inline std::string utf16FileBytes(const std::wstring& text) {
-    std::string bytes = "\xFF\xFE";
-    auto put = [&bytes](std::uint32_t unit) {
-        bytes += static_cast<char>(unit & 0xFF);
-        bytes += static_cast<char>((unit >> 8) & 0xFF);
-    };
-    for (wchar_t c : text) {
-        const auto point = static_cast<std::uint32_t>(c);
-        if (point >= 0x10000) {
-            put(0xD800 + ((point - 0x10000) >> 10));
-            put(0xDC00 + ((point - 0x10000) & 0x3FF));
-        } else {
-            put(point);
-        }
-    }
-    return bytes;
+    return "\xFF\xFE" + toUtf16LittleEndian(text);
 }
 
 } // namespace portable

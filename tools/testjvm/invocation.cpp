@@ -148,7 +148,9 @@ JNIInvokeInterface_ makeInvokeInterface() {
 }
 
 // The JDK 1.1 argument record, which jni.h no longer carries; HotSpot still
-// reads its version and reports its default stack size in it.
+// reads its version and reports its default stack size in it. Declared here
+// again rather than taken from the launcher, so that a wrong layout on one
+// side is not mirrored by the other.
 struct Jdk11InitArgs {
     jint version;
     char** properties;
