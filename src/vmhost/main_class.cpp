@@ -45,27 +45,43 @@ jclass loadDirectly(JNIEnv* env, const std::wstring& mainClassName, platform::Wi
     return mainClass;
 }
 
+// The static main of the class; when it has none, the pending
+// NoSuchMethodError is printed for the error stream and the user gets
+// message 216.
+jmethodID findMain(JNIEnv* env, jclass mainClass, platform::WindowHandle owner) {
+    jmethodID main = env->GetStaticMethodID(mainClass, "main", "([Ljava/lang/String;)V");
+    if (!main) {
+        // A conforming VM always leaves NoSuchMethodError pending here.
+        if (env->ExceptionOccurred()) env->ExceptionDescribe();
+        showErrorMessage(owner, loadMessage(MessageId::MainMethodMissing));
+    }
+    return main;
+}
+
 // Finds the class and its main, calls it and deals with what it leaves
 // pending. False when main could not be called.
 bool callMain(Launcher& launcher) {
     JNIEnv* env = launcher.jniEnv;
-    jclass mainClass = nullptr;
-    if (launcher.findBootClassEntry) {
-        mainClass = loadThroughBootLoader(env, launcher.findBootClassEntry, launcher.mainClassName);
-        // What the failed route left pending must not disturb the direct one.
-        if (!mainClass) env->ExceptionClear();
-    }
-    if (!mainClass) mainClass = loadDirectly(env, launcher.mainClassName, launcher.messageOwnerWindow);
+    const platform::WindowHandle owner = launcher.messageOwnerWindow;
+    // The class and its main are looked up directly first even when the
+    // runtime's launcher helper will load the class: the helper ends the
+    // process itself when either is missing, with no more than a line on the
+    // error stream, and the user is to be told what is missing.
+    jclass mainClass = loadDirectly(env, launcher.mainClassName, owner);
     if (!mainClass) return false;
-
-    jmethodID main = env->GetStaticMethodID(mainClass, "main", "([Ljava/lang/String;)V");
-    if (!main) {
-        // A conforming VM always leaves NoSuchMethodError pending here; it is
-        // printed for the error stream and the user still gets the message.
-        if (env->ExceptionOccurred()) env->ExceptionDescribe();
-        showErrorMessage(launcher.messageOwnerWindow, loadMessage(MessageId::MainMethodMissing));
-        return false;
+    jmethodID main = findMain(env, mainClass, owner);
+    if (!main) return false;
+    if (launcher.findBootClassEntry) {
+        if (jclass loaded = loadThroughBootLoader(env, launcher.findBootClassEntry, launcher.mainClassName)) {
+            mainClass = loaded;
+            main = findMain(env, mainClass, owner);
+            if (!main) return false;
+        } else {
+            // What the failed route left pending must not disturb the launch.
+            env->ExceptionClear();
+        }
     }
+
     jobjectArray javaArguments = newStringArray(env, launcher.arguments);
     if (!javaArguments) {
         env->ExceptionDescribe();

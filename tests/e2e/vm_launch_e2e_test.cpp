@@ -159,11 +159,12 @@ TEST_P(MainClassRoute, ReachesMainThroughTheHelperWithDotsOrFindClassWithSlashes
         EXPECT_EQ(helper->field(0), L"true");
         EXPECT_EQ(helper->field(1), L"1");
         EXPECT_EQ(helper->field(2), L"com.example.App");
-        EXPECT_FALSE(foundByFindClass(record, L"com/example/App"));
     } else {
         EXPECT_FALSE(helper);
-        EXPECT_TRUE(foundByFindClass(record, L"com/example/App"));
     }
+    // The class is looked up directly in every case, before the helper is
+    // asked, so that a missing class or main can be reported.
+    EXPECT_TRUE(foundByFindClass(record, L"com/example/App"));
     expectNoMisuse(record);
 }
 
@@ -175,7 +176,7 @@ INSTANTIATE_TEST_SUITE_P(
                                   testjvm::HelperMode::Present, false},
                     MainClassCase{L"com.example.App", JvmVariant::Complete, testjvm::HelperMode::Missing, false}));
 
-TEST(LaunchedVm, AMissingMainClassShowsMessage215AfterTheHelperFailed) {
+TEST(LaunchedVm, AMissingMainClassShowsMessage215BeforeTheHelperIsAsked) {
     AppSettings settings;
     settings.mainClass = L"com.example.Missing";
     Launch launch(e2e::applicationScript(), settings);
@@ -184,9 +185,8 @@ TEST(LaunchedVm, AMissingMainClassShowsMessage215AfterTheHelperFailed) {
     EXPECT_EQ(outcome.boxes[0].text, L"Could not find the main class com/example/Missing.\n");
     EXPECT_EQ(outcome.exitCode, 0xFFFFFFFFu);
     const auto record = launch.record();
-    EXPECT_EQ(record.first("checkAndLoadMain")->field(3), L"missing");
-    // The helper's exception was cleared before the direct route, whose own
-    // failure is described on standard error.
+    EXPECT_FALSE(record.first("checkAndLoadMain"));
+    // The failed lookup is described on standard error.
     EXPECT_EQ(record.printed(L"stderr"),
               L"Exception in thread \"main\" java.lang.NoClassDefFoundError: com/example/Missing\r\n");
     expectNoMisuse(record);
@@ -207,17 +207,37 @@ TEST(LaunchedVm, AClassWithoutMainShowsMessage216AndEndsWithMinusOne) {
     expectNoMisuse(record);
 }
 
-TEST(LaunchedVm, AHelperThatExitsAsTheJdksEndsTheProcessWithItsCode) {
+// A JDK's helper ends the process with 1 when the class or its main is
+// missing; the launcher reports both before the helper could do so.
+struct HelperExitCase {
+    const wchar_t* mainClass;
+    bool hasMain;
+    const wchar_t* message;
+};
+
+class HelperThatExitsAsTheJdks : public testing::TestWithParam<HelperExitCase> {};
+
+TEST_P(HelperThatExitsAsTheJdks, NeverEndsTheLaunchSilently) {
     Script script = e2e::applicationScript();
     script.helper = testjvm::HelperMode::ExitOnFailure;
+    script.hasMain = GetParam().hasMain;
     AppSettings settings;
-    settings.mainClass = L"com.example.Missing";
+    settings.mainClass = GetParam().mainClass;
     Launch launch(script, settings);
     const auto outcome = launch.run();
-    EXPECT_TRUE(outcome.boxes.empty());
-    EXPECT_EQ(outcome.exitCode, 1u);
-    EXPECT_EQ(launch.record().first("exit-hook")->field(0), L"1") << "the launcher's exit hook was called";
+    ASSERT_EQ(outcome.boxes.size(), 1u);
+    EXPECT_EQ(outcome.boxes[0].text, GetParam().message);
+    EXPECT_EQ(outcome.exitCode, 0xFFFFFFFFu);
+    const auto record = launch.record();
+    EXPECT_FALSE(record.first("checkAndLoadMain"));
+    EXPECT_FALSE(record.first("exit-hook"));
+    expectNoMisuse(record);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    MissingClassOrMain, HelperThatExitsAsTheJdks,
+    testing::Values(HelperExitCase{L"com.example.Missing", true, L"Could not find the main class com/example/Missing.\n"},
+                    HelperExitCase{L"com.example.App", false, L"No main method found in specified class.\n"}));
 
 // ---- failures of the VM and the library ----
 

@@ -17,6 +17,7 @@
 #include "vmhost/java_strings.h"
 #include "vmhost/java_text.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -91,7 +92,9 @@ int main(int argc, char** argv) {
             } else if (flag == "--jvm") {
                 jvm = value();
             } else if (flag == "--main") {
+                // Stored as the settings reader stores "Main Class": slashes for dots.
                 launcher.mainClassName = fromUtf8(value());
+                std::replace(launcher.mainClassName.begin(), launcher.mainClassName.end(), L'.', L'/');
             } else if (flag == "--option") {
                 (void)launcher.vmOptions.append(value());
             } else if (flag == "--no-boot-loader") {

@@ -97,34 +97,18 @@ TEST_P(RealJvm, EmptyArgumentsGiveAnEmptyArray) {
     EXPECT_EQ(readFile(folder / "arguments"), "");
 }
 
-struct RouteCase {
-    const char* mainClass;
-    bool bootLoader;
-    bool found;
-};
-
-TEST_P(RealJvm, BootLoaderRouteTakesDotsOrSlashesTheDirectRouteSlashesOnly) {
-    const std::vector<RouteCase> cases = {
-        {"scenario/RecordArguments", true, true},
-        {"scenario.RecordArguments", true, true},
-        {"scenario/RecordArguments", false, true},
-        // FindClass wants slashes: a dotted name shows that the direct route ran.
-        {"scenario.RecordArguments", false, false},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.mainClass) + (c.bootLoader ? " through the boot loader" : " directly"));
-        const std::string count = folder / "count";
-        std::remove(count.c_str());
-        auto flags = join(launch(c.mainClass), property("count", count));
-        if (!c.bootLoader) flags.push_back("--no-boot-loader");
-        const auto result = runScenario(flags);
-        if (c.found) {
+TEST_P(RealJvm, BothRoutesTakeAMainClassWrittenWithDotsOrSlashes) {
+    for (const char* mainClass : {"scenario/RecordArguments", "scenario.RecordArguments"}) {
+        for (const bool bootLoader : {true, false}) {
+            SCOPED_TRACE(std::string(mainClass) + (bootLoader ? " through the boot loader" : " directly"));
+            const std::string count = folder / "count";
+            std::remove(count.c_str());
+            auto flags = join(launch(mainClass), property("count", count));
+            if (!bootLoader) flags.push_back("--no-boot-loader");
+            const auto result = runScenario(flags);
             EXPECT_EQ(result.exitCode, 0) << result.error;
             expectNoMessageBox(result);
             EXPECT_EQ(readFile(count), "0");
-        } else {
-            EXPECT_EQ(result.exitCode, kRunPhaseFailed);
-            EXPECT_EQ(result.messageBoxes, std::vector<std::string>{std::string("Could not find the main class ") + c.mainClass + ".\n"});
         }
     }
 }
@@ -145,15 +129,19 @@ TEST_P(RealJvm, DirectRouteReportsAMissingClassAndAMissingMain) {
 }
 
 // The runtime's launcher helper ends the process itself (System.exit(1)) when
-// it cannot load the class or finds no main; the launcher never gets to
-// report it.
-TEST_P(RealJvm, BootLoaderRouteLetsTheLauncherHelperEndTheProcess) {
-    for (const char* mainClass : {"scenario/Missing", "scenario/NoMain"}) {
-        SCOPED_TRACE(mainClass);
-        const auto result = runScenario(launch(mainClass));
-        EXPECT_EQ(result.exitCode, 1);
-        expectNoMessageBox(result);
-        EXPECT_NE(result.error.find("Error:"), std::string::npos) << result.error;
+// it cannot load the class or finds no main, with only a line on standard
+// error; the launcher looks both up first and tells the user.
+TEST_P(RealJvm, BootLoaderRouteReportsAMissingClassAndAMissingMainItself) {
+    const struct {
+        const char* mainClass;
+        const char* message;
+    } cases[] = {{"scenario/Missing", "Could not find the main class scenario/Missing.\n"},
+                 {"scenario/NoMain", "No main method found in specified class.\n"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mainClass);
+        const auto result = runScenario(launch(c.mainClass));
+        EXPECT_EQ(result.exitCode, kRunPhaseFailed) << result.error;
+        EXPECT_EQ(result.messageBoxes, std::vector<std::string>{c.message});
     }
 }
 
