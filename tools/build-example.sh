@@ -34,7 +34,7 @@ jar --create --file build/example/hello.jar -C "$classes" .
 # The application folder as a vendor ships it.
 app=dist/example/HelloApp
 rm -rf "$app"
-mkdir -p "$app/lib"
+mkdir -p "$app/lib" "$app/logs"
 cp build/windows/bin/launcher.exe "$app/HelloApp.exe"
 cp example/HelloApp.ini "$app/HelloApp.ini"
 cp build/example/hello.jar "$app/lib/hello.jar"
@@ -69,7 +69,14 @@ fi
 
 # Point this copy of the example at the runtime and start it under Wine.
 windows_runtime="Z:$(realpath "$runtime" | sed 's|/|\\|g')\\"
-sed -i "s|^\\[Java Runtime Environment\\]\$|&\\nJRE Path=$windows_runtime|" "$app/HelloApp.ini"
+python3 - "$app/HelloApp.ini" "$windows_runtime" <<'PY'
+import sys
+path, runtime = sys.argv[1], sys.argv[2]
+lines = open(path, encoding="utf-8").read().splitlines()
+at = lines.index("[Java Runtime Environment]") + 1
+lines.insert(at, "JRE Path=" + runtime)
+open(path, "w", encoding="utf-8").write("\n".join(lines) + "\n")
+PY
 echo
 echo "Starting the example with the runtime in $runtime ..."
 export WINEDEBUG=${WINEDEBUG:--all}
