@@ -83,7 +83,9 @@ export WINEDEBUG=${WINEDEBUG:--all}
 if [ -n "${DISPLAY:-}" ]; then
     (cd "$app" && wine HelloApp.exe "from the main command") && status=0 || status=$?
 else
-    (cd "$app" && xvfb-run -a wine HelloApp.exe --quit "from the main command") && status=0 || status=$?
+    # The Wine session ends before the virtual display does.
+    (cd "$app" && xvfb-run -a sh -c 'wine HelloApp.exe --quit "from the main command"; code=$?; wineserver -w; exit $code') \
+        && status=0 || status=$?
 fi
 echo "HelloApp.exe ended with exit code $status. Its output:"
 cat "$app"/logs/*.log 2>/dev/null | sed 's/^/  /' || true
