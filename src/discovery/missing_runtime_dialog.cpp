@@ -1,9 +1,9 @@
 #include "discovery/missing_runtime_dialog.h"
 
-#include "../../res/dialog_ids.h"
 #include "core/messages.h"
 #include "discovery/jvm_library.h"
 #include "platform/shell.h"
+#include "dialog_ids.h"
 
 namespace {
 constexpr int kOk = 1;

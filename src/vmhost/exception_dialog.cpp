@@ -2,8 +2,7 @@
 
 #include "core/launcher.h"
 #include "platform/dialog_controls.h"
-
-#include "../../res/dialog_ids.h"
+#include "dialog_ids.h"
 
 namespace {
 constexpr int kIgnore = 1;  // IDOK, the default button
