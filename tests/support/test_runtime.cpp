@@ -41,6 +41,13 @@ std::optional<double> RuntimeRecord::processAgeAtCreation() const {
     return std::stod(event->field(0));
 }
 
+std::vector<std::wstring> RuntimeRecord::loadedModules() const {
+    std::vector<std::wstring> names;
+    if (const auto event = first("modules"))
+        for (std::size_t i = 0; i < event->fields.size(); ++i) names.push_back(event->field(i));
+    return names;
+}
+
 std::optional<std::int64_t> RuntimeRecord::stackSize() const {
     const auto event = first("stack");
     if (!event) return std::nullopt;
