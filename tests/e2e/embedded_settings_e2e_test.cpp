@@ -65,12 +65,6 @@ std::vector<std::wstring> optionTexts(const RuntimeRecord& record) {
     return texts;
 }
 
-bool foundByFindClass(const RuntimeRecord& record, const std::wstring& name) {
-    for (const auto& event : record.all("FindClass"))
-        if (event.field(0) == name && event.field(1) == L"found") return true;
-    return false;
-}
-
 bool loaded(const RuntimeRecord& record, const std::wstring& module) {
     const auto modules = record.loadedModules();
     return std::find(modules.begin(), modules.end(), module) != modules.end();
@@ -111,7 +105,7 @@ TEST_P(EmbeddedLayer, LiesUnderTheSettingsFile) {
     EXPECT_TRUE(outcome.boxes.empty());
     const auto record = launch.record();
     ASSERT_TRUE(record.mainArguments()) << "main was not called";
-    EXPECT_TRUE(foundByFindClass(record, L"com/example/App")) << "the main class came from the embedded layer";
+    EXPECT_TRUE(record.foundByFindClass(L"com/example/App")) << "the main class came from the embedded layer";
     EXPECT_EQ(optionTexts(record), GetParam().expectedOptions);
     std::vector<std::optional<std::wstring>> arguments(GetParam().expectedArguments.begin(),
                                                        GetParam().expectedArguments.end());

@@ -45,12 +45,6 @@ struct Launch {
     ApplicationFolder application;
 };
 
-bool foundByFindClass(const RuntimeRecord& record, const std::wstring& name) {
-    for (const auto& event : record.all("FindClass"))
-        if (event.field(0) == name && event.field(1) == L"found") return true;
-    return false;
-}
-
 void expectNoMisuse(const RuntimeRecord& record) {
     EXPECT_EQ(record.unexpectedCalls(), std::vector<std::wstring>{});
     EXPECT_EQ(record.warnings(), std::vector<std::wstring>{});
@@ -164,7 +158,7 @@ TEST_P(MainClassRoute, ReachesMainThroughTheHelperWithDotsOrFindClassWithSlashes
     }
     // The class is looked up directly in every case, before the helper is
     // asked, so that a missing class or main can be reported.
-    EXPECT_TRUE(foundByFindClass(record, L"com/example/App"));
+    EXPECT_TRUE(record.foundByFindClass(L"com/example/App"));
     expectNoMisuse(record);
 }
 

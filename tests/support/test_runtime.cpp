@@ -41,6 +41,12 @@ std::optional<double> RuntimeRecord::processAgeAtCreation() const {
     return std::stod(event->field(0));
 }
 
+bool RuntimeRecord::foundByFindClass(const std::wstring& name) const {
+    for (const auto& event : all("FindClass"))
+        if (event.field(0) == name && event.field(1) == L"found") return true;
+    return false;
+}
+
 std::vector<std::wstring> RuntimeRecord::loadedModules() const {
     std::vector<std::wstring> names;
     if (const auto event = first("modules"))

@@ -63,6 +63,8 @@ public:
     [[nodiscard]] std::vector<RecordedOption> options() const;
     // Milliseconds from the start of the process to JNI_CreateJavaVM.
     [[nodiscard]] std::optional<double> processAgeAtCreation() const;
+    // Whether FindClass found the class of this name.
+    [[nodiscard]] bool foundByFindClass(const std::wstring& name) const;
     // The modules loaded in the launcher's process when it called
     // JNI_CreateJavaVM: base names in lower case.
     [[nodiscard]] std::vector<std::wstring> loadedModules() const;
