@@ -45,12 +45,6 @@ struct Launch {
     ApplicationFolder application;
 };
 
-bool foundByFindClass(const RuntimeRecord& record, const std::wstring& name) {
-    for (const auto& event : record.all("FindClass"))
-        if (event.field(0) == name && event.field(1) == L"found") return true;
-    return false;
-}
-
 void expectNoMisuse(const RuntimeRecord& record) {
     EXPECT_EQ(record.unexpectedCalls(), std::vector<std::wstring>{});
     EXPECT_EQ(record.warnings(), std::vector<std::wstring>{});
@@ -166,10 +160,10 @@ TEST_P(MainClassRoute, ReachesMainThroughTheHelperWithDotsOrFindClassWithSlashes
         EXPECT_EQ(probe->field(0), L"com.example.App");
         EXPECT_EQ(probe->field(1), L"false");
         EXPECT_LT(position(record, "Class.forName"), position(record, "checkAndLoadMain"));
-        EXPECT_FALSE(foundByFindClass(record, L"com/example/App"));
+        EXPECT_FALSE(record.foundByFindClass(L"com/example/App"));
     } else {
         EXPECT_FALSE(helper);
-        EXPECT_TRUE(foundByFindClass(record, L"com/example/App"));
+        EXPECT_TRUE(record.foundByFindClass(L"com/example/App"));
     }
     // The class is initialised once, after the helper has chosen it.
     ASSERT_EQ(record.all("initialise").size(), 1u);

@@ -4,7 +4,10 @@
 #include "record_text.h"
 #include "vm.h"
 
+#include <tlhelp32.h>
+
 #include <cstdio>
+#include <cwctype>
 
 namespace testjvm {
 
@@ -49,6 +52,23 @@ std::wstring reservedStackSize() {
     ULONG_PTR high = 0;
     GetCurrentThreadStackLimits(&low, &high);
     return std::to_wstring(static_cast<long long>(high - low));
+}
+
+// The base names of the modules loaded in the process, in lower case: what
+// the launcher loaded before it created the VM.
+std::vector<Field> loadedModules() {
+    std::vector<Field> names;
+    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPMODULE, 0);
+    if (snapshot == INVALID_HANDLE_VALUE) return names;
+    MODULEENTRY32W entry{};
+    entry.dwSize = sizeof entry;
+    for (BOOL more = Module32FirstW(snapshot, &entry); more; more = Module32NextW(snapshot, &entry)) {
+        std::wstring name = entry.szModule;
+        for (wchar_t& c : name) c = static_cast<wchar_t>(towlower(c));
+        names.emplace_back(std::move(name));
+    }
+    CloseHandle(snapshot);
+    return names;
 }
 
 // How long ago the process started, for the launcher's own cost per launch.
@@ -223,6 +243,7 @@ jint JNICALL JNI_CreateJavaVM(JavaVM** pvm, void** penv, void* argumentsPointer)
     record("JNI_CreateJavaVM", {hex(arguments->version), std::to_wstring(arguments->nOptions),
                                 arguments->ignoreUnrecognized ? L"1" : L"0"});
     record("process-age", {processAge()});
+    record("modules", loadedModules());
     void(JNICALL * exitHook)(jint) = nullptr;
     for (jint i = 0; i < arguments->nOptions && arguments->options; ++i) {
         const JavaVMOption& option = arguments->options[i];
