@@ -9,6 +9,7 @@ Launcher::~Launcher() {
         javaVm->DestroyJavaVM();
         javaVm = nullptr;
     }
+    closeInstanceChannel();
     mainStartedEvent = platform::Event();
 }
 
