@@ -58,11 +58,19 @@
 //   checkAndLoadMain <printToStderr> <mode> <name> <found|found without main|missing|javafx>
 //   main <count|\N> <argument|\N>...       main was called with this array
 //   secondaryMain <void|int> <count|\N> <argument|\N>...
+//   secondaryMain-returned <void|int> <the int returned, 0 for void>
+//   wait <event name> <set|missing|timed out>  a scripted wait ended
 //   app-thread-start <milliseconds to live>, app-thread-end
 //   System.exit <code>, exit-hook <code>, exit-hook-returned
 //   DestroyJavaVM <application threads still running|no VM>, DestroyJavaVM-returned
+//                                          (it waits, as a JVM, for those
+//                                          threads and for every other
+//                                          thread still attached)
 //   AttachCurrentThread <thread name> <with|no arguments> <result>
-//   DetachCurrentThread <thread name|not attached> <result>
+//   DetachCurrentThread <thread name|not attached> <result> [<local references>]
+//                                          the thread's local references
+//                                          still live when it detached
+//                                          (a JVM frees them then)
 //   uncaught-exception <class>             a thread detached with it pending
 //   warning <text> <operation> <class>     as -Xcheck:jni would warn: a call
 //                                          made with an exception pending

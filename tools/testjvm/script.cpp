@@ -91,6 +91,9 @@ Script parseScript(const std::string& utf8) {
         else if (key == "main.trace") script.stackTrace = value;
         else if (key == "secondary") word(secondaryWords, script.secondary);
         else if (key == "secondary.result") number(script.secondaryResult);
+        else if (key == "secondary.echo") word(yesNo, script.secondaryEcho);
+        else if (key == "secondary.wait") script.secondaryWait = value;
+        else if (key == "create.wait") script.createWait = value;
         else understood = false;
         if (!understood) script.errors.push_back(L"not understood: " + fromUtf8(line));
     }
@@ -123,6 +126,9 @@ std::string formatScript(const Script& script) {
     line("main.trace", script.stackTrace);
     line("secondary", wordOf(secondaryWords, script.secondary));
     number("secondary.result", script.secondaryResult);
+    line("secondary.echo", wordOf(yesNo, script.secondaryEcho));
+    if (!script.secondaryWait.empty()) line("secondary.wait", script.secondaryWait);
+    if (!script.createWait.empty()) line("create.wait", script.createWait);
     return out;
 }
 

@@ -54,6 +54,14 @@
 //                          "none", "void" (([Ljava/lang/String;)V), "int"
 //                          (([Ljava/lang/String;)I) or "both"
 //   secondary.result=0     what the int form returns
+//   secondary.echo=no      "yes": the int form returns its first argument
+//                          read as a decimal number instead (0 when there
+//                          is none or it is no number)
+//   secondary.wait=        the name of an event that secondaryMain (either
+//                          form) waits for before it returns, for at most
+//                          a minute (empty: it returns at once)
+//   create.wait=           likewise for JNI_CreateJavaVM, before it makes
+//                          the VM
 
 #include <cstdint>
 #include <string>
@@ -88,6 +96,9 @@ struct Script {
     std::wstring stackTrace;
     SecondaryForm secondary = SecondaryForm::None;
     std::int32_t secondaryResult = 0;
+    bool secondaryEcho = false;
+    std::wstring secondaryWait;
+    std::wstring createWait;
 
     // Lines that could not be understood, one text each.
     std::vector<std::wstring> errors;

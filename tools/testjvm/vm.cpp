@@ -43,6 +43,18 @@ Vm& vm() {
     return machine;
 }
 
+void waitForNamedEvent(const std::wstring& name) {
+    if (name.empty()) return;
+    HANDLE event = OpenEventW(SYNCHRONIZE, FALSE, name.c_str());
+    if (!event) {
+        record("wait", {name, L"missing"});
+        return;
+    }
+    const DWORD result = WaitForSingleObject(event, 60000);
+    CloseHandle(event);
+    record("wait", {name, result == WAIT_OBJECT_0 ? L"set" : L"timed out"});
+}
+
 Object::~Object() {
     if (ownsFile) CloseHandle(file);
 }
@@ -53,6 +65,7 @@ jobject newRef(Object* object) {
     std::lock_guard guard(machine.lock);
     machine.refs.push_back(std::make_unique<Ref>());
     machine.refs.back()->object = object;
+    machine.refs.back()->thread = GetCurrentThreadId();
     return reinterpret_cast<jobject>(machine.refs.back().get());
 }
 

@@ -102,6 +102,7 @@ struct Object {
 struct Ref {
     Object* object = nullptr;
     bool deleted = false;
+    DWORD thread = 0;  // the thread it was handed to
 };
 
 struct Vm;
@@ -133,6 +134,10 @@ struct Vm : JavaVM_ {
 // which is read on first use.
 Vm& vm();
 const Script& script();
+
+// Waits for the named event for at most a minute and records how the wait
+// ended; an empty name does not wait.
+void waitForNamedEvent(const std::wstring& name);
 
 // ---- references and lookups; null and false on misuse, after reporting it ----
 jobject newRef(Object* object);
