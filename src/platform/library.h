@@ -16,6 +16,12 @@ public:
     // LoadLibraryExW(name, LOAD_LIBRARY_SEARCH_SYSTEM32): system DLLs that are
     // not known DLLs (dbghelp.dll, gdiplus.dll).
     static Library loadFromSystemFolder(const std::wstring& name);
+    // LoadLibraryExW(path, LOAD_LIBRARY_SEARCH_DLL_LOAD_DIR |
+    // LOAD_LIBRARY_SEARCH_SYSTEM32): a library of the runtime whose own
+    // dependencies come from its folder or the system folder, never from the
+    // application's folder, the current directory or "Path" (splashscreen.dll).
+    // A relative path is first made full against the current directory.
+    static Library loadWithOwnDependencies(const std::wstring& path);
 
     Library() = default;
     Library(Library&& other) noexcept : module_(std::exchange(other.module_, nullptr)) {}
