@@ -2,6 +2,9 @@
 
 #include "testjvm/record_text.h"
 
+#include <windows.h>
+
+#include <atomic>
 #include <charconv>
 
 namespace testsupport {
@@ -60,6 +63,13 @@ bool RuntimeRecord::foundClass(const std::wstring& name) const {
 std::vector<std::wstring> RuntimeRecord::loadedModules() const {
     std::vector<std::wstring> names;
     if (const auto event = first("modules"))
+        for (std::size_t i = 0; i < event->fields.size(); ++i) names.push_back(event->field(i));
+    return names;
+}
+
+std::vector<std::wstring> RuntimeRecord::loadedModulesAtDestroy() const {
+    std::vector<std::wstring> names;
+    if (const auto event = first("modules-at-destroy"))
         for (std::size_t i = 0; i < event->fields.size(); ++i) names.push_back(event->field(i));
     return names;
 }
@@ -134,7 +144,31 @@ const wchar_t* variantFile(JvmVariant variant) {
     }
     return L"";
 }
+
+const wchar_t* variantFile(NativeSplashVariant variant) {
+    switch (variant) {
+    case NativeSplashVariant::Complete: return L"testsplash-complete.dll";
+    case NativeSplashVariant::WithoutSetFileJarName: return L"testsplash-no-jar-name.dll";
+    case NativeSplashVariant::WithDependency: return L"testsplash-dependent.dll";
+    }
+    return L"";
+}
 } // namespace
+
+HoldEvent::HoldEvent() {
+    static std::atomic<unsigned> count{0};
+    name_ = L"Local\\testjvm-hold-" + std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(++count);
+    event_ = CreateEventW(nullptr, TRUE, FALSE, name_.c_str());
+}
+
+HoldEvent::~HoldEvent() {
+    release();
+    if (event_) CloseHandle(event_);
+}
+
+void HoldEvent::release() const {
+    if (event_) SetEvent(event_);
+}
 
 TestRuntime::TestRuntime(JvmVariant variant, const testjvm::Script& script) : folder_(L"jre") {
     copyFile(builtFile(L"testruntime\\java.dll"), folder_ / L"bin\\java.dll");
@@ -145,6 +179,12 @@ TestRuntime::TestRuntime(JvmVariant variant, const testjvm::Script& script) : fo
 std::wstring TestRuntime::jvmLibraryPath() const { return folder_ / L"bin\\server\\jvm.dll"; }
 
 std::wstring TestRuntime::recordPath() const { return folder_ / L"bin\\server\\testjvm-record.txt"; }
+
+std::wstring TestRuntime::binFolder() const { return folder_ / L"bin"; }
+
+void TestRuntime::addNativeSplash(NativeSplashVariant variant) const {
+    copyFile(builtFile(std::wstring(L"testruntime\\") + variantFile(variant)), binFolder() + L"\\splashscreen.dll");
+}
 
 void TestRuntime::writeScript(const testjvm::Script& script) const {
     writeFile(folder_ / L"bin\\server\\testjvm-script.ini", testjvm::formatScript(script));
