@@ -168,6 +168,7 @@ struct PictureCase {
     Format format;
     int width;
     int height;
+    bool pictureOfTheScreen = false;  // for the documentation
 };
 
 void PrintTo(const PictureCase& c, std::ostream* out) { *out << c.name; }
@@ -211,6 +212,10 @@ TEST_P(SplashPicture, IsCentredBorderlessWithoutTaskbarButtonAndShowsTheImagesPi
         EXPECT_TRUE(testdriver::saveScreenshot(splash, e2e::screenshotFolder() + L"\\launcher-splash-" +
                                                            testsupport::wide(c.name) + L".bmp"));
     }
+    if (c.pictureOfTheScreen) {
+        EXPECT_TRUE(testdriver::saveScreenshot(GetDesktopWindow(),
+                                               e2e::screenshotFolder() + L"\\launcher-splash-on-the-screen.bmp"));
+    }
 
     hold.release();
     EXPECT_EQ(process.wait(30s), 0u);
@@ -224,7 +229,7 @@ TEST_P(SplashPicture, IsCentredBorderlessWithoutTaskbarButtonAndShowsTheImagesPi
 INSTANTIATE_TEST_SUITE_P(Images, SplashPicture,
                          testing::Values(PictureCase{"png", Format::Png, 301, 203},
                                          PictureCase{"bmp", Format::Bmp, 301, 203},
-                                         PictureCase{"png_601", Format::Png, 601, 401},
+                                         PictureCase{"png_601", Format::Png, 601, 401, true},
                                          PictureCase{"larger_than_the_screen", Format::Png, 1301, 1045}),
                          [](const testing::TestParamInfo<PictureCase>& info) { return std::string(info.param.name); });
 
@@ -477,14 +482,16 @@ struct FailureCase {
     const char* name;
     void (*script)(testjvm::Script& script);
     const wchar_t* message;
+    bool vmCreated;
 };
 
 void PrintTo(const FailureCase& c, std::ostream* out) { *out << c.name; }
 
 class NativeSplashOnFailure : public testing::TestWithParam<FailureCase> {};
 
-// The run phase fails: SplashClose is called there, before the teardown
-// (which still destroys a VM that was created), and only there.
+// The run phase fails: SplashClose is called there, and only there. Where
+// the VM was created, the teardown destroys it afterwards, which shows that
+// the close came first.
 TEST_P(NativeSplashOnFailure, IsClosedOnceBeforeTheRunPhaseReturns) {
     const ImageFile image(Format::Png, 40, 30);
     testjvm::Script script = e2e::applicationScript();
@@ -501,15 +508,18 @@ TEST_P(NativeSplashOnFailure, IsClosedOnceBeforeTheRunPhaseReturns) {
     ASSERT_TRUE(record.has("SplashInit"));
     ASSERT_EQ(record.all("SplashClose").size(), 1u);
     EXPECT_LT(position(record, "JNI_CreateJavaVM-returned"), position(record, "SplashClose"));
-    EXPECT_LT(position(record, "SplashClose"), position(record, "DestroyJavaVM"));
+    EXPECT_EQ(record.has("DestroyJavaVM"), GetParam().vmCreated);
+    if (GetParam().vmCreated) {
+        EXPECT_LT(position(record, "SplashClose"), position(record, "DestroyJavaVM"));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Failures, NativeSplashOnFailure,
     testing::Values(FailureCase{"no_main", [](testjvm::Script& s) { s.hasMain = false; },
-                                L"No main method found in specified class.\n"},
+                                L"No main method found in specified class.\n", true},
                     FailureCase{"vm_not_created", [](testjvm::Script& s) { s.createResult = -6; },
-                                L"JNI exception: failed to create the Java VM\nReason: invalid arguments.\n"}),
+                                L"JNI exception: failed to create the Java VM\nReason: invalid arguments.\n", false}),
     [](const testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
 
 struct FallbackCase {
@@ -593,18 +603,27 @@ TEST(NativeSplashDependencies, ComeFromTheRuntimesFolderNeverTheApplicationsOrTh
 
 // ---- what a launch loads ----
 
+// Even with a native splash preferred and present, and a shadow asked for.
+// The "Display" keys have no companion section: an image named only in
+// [Display+] is no splash either.
 TEST(SplashLoading, WithoutSplashScreenNeitherGdiPlusNorASplashLibraryIsLoaded) {
-    // Even with a native splash preferred and present, and a shadow asked for.
-    SplashLaunch launch({L"Splash Screen=", L"Splash Screen Shadow=true", L"Preffer Native Splash Screen=Yes"},
-                        e2e::applicationScript(), [](const TestRuntime& runtime) { runtime.addNativeSplash(); });
-    EXPECT_EQ(launch.start().wait(30s), 0u);
-    const auto record = launch.record();
-    for (const auto& modules : {record.loadedModules(), record.loadedModulesAtDestroy()}) {
-        ASSERT_TRUE(contains(modules, L"jvm.dll")) << "the record lists the modules";
-        EXPECT_FALSE(contains(modules, L"gdiplus.dll"));
-        EXPECT_FALSE(contains(modules, L"splashscreen.dll"));
+    const ImageFile image(Format::Png, 40, 30);
+    const std::vector<std::wstring> others = {L"Splash Screen Shadow=true", L"Preffer Native Splash Screen=Yes"};
+    for (const auto& display : {std::vector<std::wstring>{L"Splash Screen="},
+                                std::vector<std::wstring>{L"[Display+]", L"Splash Screen=" + image.path()}}) {
+        SCOPED_TRACE(testsupport::utf8(display.back()));
+        std::vector<std::wstring> lines = others;
+        lines.insert(lines.end(), display.begin(), display.end());
+        SplashLaunch launch(lines, e2e::applicationScript(), [](const TestRuntime& runtime) { runtime.addNativeSplash(); });
+        EXPECT_EQ(launch.start().wait(30s), 0u);
+        const auto record = launch.record();
+        for (const auto& modules : {record.loadedModules(), record.loadedModulesAtDestroy()}) {
+            ASSERT_TRUE(contains(modules, L"jvm.dll")) << "the record lists the modules";
+            EXPECT_FALSE(contains(modules, L"gdiplus.dll"));
+            EXPECT_FALSE(contains(modules, L"splashscreen.dll"));
+        }
+        EXPECT_FALSE(record.has("splash-load"));
     }
-    EXPECT_FALSE(record.has("splash-load"));
 }
 
 // A gdiplus.dll beside the launcher and one in the current directory, with
