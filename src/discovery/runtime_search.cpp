@@ -95,7 +95,8 @@ void Launcher::collectCandidates(const RuntimeRegistryKey& key, platform::Regist
         const auto kind = runtimeKindOf(key, name);
         if (!kind || !isKindSearched(*kind, filter)) continue;
         // A name without digits counts as version 0.0.0.0.
-        const RuntimeVersion version = parseRuntimeVersion(name, 0).version;
+        RuntimeVersion version = parseRuntimeVersion(name, 0).version;
+        if (key.vendorKey) version = classicFormOfVendorVersion(version);
         if (!isWithinBounds(version, minimumVersion, maximum)) continue;
         auto runtime = readCandidate(key, name, view);
         if (!runtime) continue;
@@ -117,7 +118,12 @@ std::optional<RegisteredRuntime> Launcher::readCandidate(const RuntimeRegistryKe
     if (key.runtimeInJreFolder) runtime.javaHome += L"jre\\";
     const JvmType testedType =
         key.favorServerTestedAsDefault && jvmType == JvmType::FavorServer ? JvmType::Default : jvmType;
+    if (!resolveJvmLibrary(runtime.javaHome, testedType, runtime.serverVm).empty()) return runtime;
+    // A vendor's JDK 8 keeps its runtime in the home's jre folder.
+    if (key.vendorKey) {
+        runtime.javaHome += L"jre\\";
+        if (!resolveJvmLibrary(runtime.javaHome, testedType, runtime.serverVm).empty()) return runtime;
+    }
     // A key left behind by an uninstaller names a home without a library.
-    if (resolveJvmLibrary(runtime.javaHome, testedType, runtime.serverVm).empty()) return std::nullopt;
-    return runtime;
+    return std::nullopt;
 }

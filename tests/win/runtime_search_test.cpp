@@ -263,6 +263,32 @@ TEST_F(RegistrySearch, VendorKeysAreFoundAndRankedWithTheClassicOnes) {
     EXPECT_EQ(searchWith({runtimeSetting(L"Maximum Version", L"16")}), adopt16 + L"\\");
 }
 
+// Today's vendors name Java 8 by its release (8.0.392.8, jre-8); the
+// settings call it 1.8. A JDK 8 keeps its library under its home's jre
+// folder, and is used from there.
+TEST_F(RegistrySearch, VendorJava8IsVersion1Point8) {
+    const auto temurinJdk8 = folder / L"temurin-jdk-8";
+    fixtures::makeRuntimeHome(temurinJdk8 + L"\\jre", {{L"server"}, true});
+    const auto libericaJre8 = runtime(L"liberica-jre-8");
+    const auto temurin17 = runtime(L"temurin-17");
+    vendorMsi(HKEY_LOCAL_MACHINE, L"Eclipse Adoptium\\JDK", L"8.0.392.8", L"hotspot", temurinJdk8);
+    vendorInstallation(HKEY_LOCAL_MACHINE, L"BellSoft\\Liberica", L"jre-8", libericaJre8);
+    vendorMsi(HKEY_LOCAL_MACHINE, L"Eclipse Adoptium\\JDK", L"17.0.9.9", L"hotspot", temurin17);
+
+    EXPECT_EQ(search(), temurin17 + L"\\");
+    // 1.8.0.392 ranks above 1.8.0.0.
+    EXPECT_EQ(searchWith({runtimeSetting(L"Maximum Version", L"1.8")}), temurinJdk8 + L"\\jre\\");
+    EXPECT_EQ(searchWith({runtimeSetting(L"Preferred versions", L"1.8")}), temurinJdk8 + L"\\jre\\");
+    EXPECT_EQ(searchWith({runtimeSetting(L"Preferred versions", L"1.8.0_392")}), temurinJdk8 + L"\\jre\\");
+    EXPECT_EQ(searchWith({runtimeSetting(L"Maximum Version", L"1.8"), runtimeSetting(L"JVM Source", L"only_JRE")}),
+              libericaJre8 + L"\\");
+    EXPECT_EQ(searchWith({runtimeSetting(L"Minimum Version", L"9")}), temurin17 + L"\\");
+
+    ASSERT_TRUE(read({runtimeSetting(L"Maximum Version", L"1.8")}));
+    ASSERT_TRUE(launcher->findJavaRuntime());
+    EXPECT_EQ(launcher->jvmLibraryPath, temurinJdk8 + L"\\jre\\bin\\server\\jvm.dll");
+}
+
 TEST_F(RegistrySearch, StaleVendorEntriesAreSkipped) {
     const auto temurin17 = runtime(L"temurin-17");
     vendorMsi(HKEY_LOCAL_MACHINE, L"Eclipse Adoptium\\JDK", L"17.0.9.9", L"hotspot", temurin17);
