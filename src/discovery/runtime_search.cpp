@@ -118,12 +118,19 @@ std::optional<RegisteredRuntime> Launcher::readCandidate(const RuntimeRegistryKe
     if (key.runtimeInJreFolder) runtime.javaHome += L"jre\\";
     const JvmType testedType =
         key.favorServerTestedAsDefault && jvmType == JvmType::FavorServer ? JvmType::Default : jvmType;
-    if (!resolveJvmLibrary(runtime.javaHome, testedType, runtime.serverVm).empty()) return runtime;
+    std::wstring library = resolveJvmLibrary(runtime.javaHome, testedType, runtime.serverVm);
     // A vendor's JDK 8 keeps its runtime in the home's jre folder.
-    if (key.vendorKey) {
+    if (library.empty() && key.vendorKey) {
         runtime.javaHome += L"jre\\";
-        if (!resolveJvmLibrary(runtime.javaHome, testedType, runtime.serverVm).empty()) return runtime;
+        library = resolveJvmLibrary(runtime.javaHome, testedType, runtime.serverVm);
     }
     // A key left behind by an uninstaller names a home without a library.
-    return std::nullopt;
+    if (library.empty()) return std::nullopt;
+    // HKEY_CURRENT_USER\Software is the same in both views, so a 32-bit
+    // runtime installed per user is listed in the native pass too, where this
+    // process could not load it: it belongs to the 32-bit pass alone.
+    if (key.root == platform::RegistryRoot::CurrentUser && view == platform::RegistryView::Native &&
+        isI386Library(library))
+        return std::nullopt;
+    return runtime;
 }

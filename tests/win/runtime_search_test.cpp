@@ -315,6 +315,28 @@ TEST_F(RegistrySearch, PerUserInstallsAreFoundAfterTheMachineOnes) {
     EXPECT_EQ(search(), user21 + L"\\");
 }
 
+// HKEY_CURRENT_USER\Software is one for both views, so a runtime a user
+// installed for themselves is listed in both passes: a 32-bit one is a
+// candidate of the 32-bit pass only.
+TEST_F(RegistrySearch, PerUser32BitRuntimeBelongsToThe32BitPassOnly) {
+    const auto user32 = runtime(L"user-temurin-17-x86", {L"server"}, JvmFile::I386);
+    vendorMsi(HKEY_CURRENT_USER, L"Eclipse Adoptium\\JDK", L"17.0.9.9", L"hotspot", user32);
+    EXPECT_EQ(search(RegistryView::Native), L"");
+    ASSERT_TRUE(read({pairProduct(L"viewer32.exe")}));
+    EXPECT_EQ(search(RegistryView::Native), L"");
+    EXPECT_EQ(search(RegistryView::ThirtyTwoBit), user32 + L"\\") << "the key is the same in the 32-bit view";
+    EXPECT_TRUE(launcher->usePairedExecutable);
+
+    // A 64-bit runtime is taken before it, per user or per machine, even
+    // with a lower version.
+    const auto user64 = runtime(L"user-zulu-11", {L"server"}, JvmFile::X64);
+    vendorInstallation(HKEY_CURRENT_USER, L"Azul Systems\\Zulu", L"zulu-11", user64);
+    ASSERT_TRUE(read({pairProduct(L"viewer32.exe")}));
+    ASSERT_TRUE(launcher->findJavaRuntime());
+    EXPECT_EQ(launcher->jvmLibraryPath, user64 + L"\\bin\\server\\jvm.dll");
+    EXPECT_FALSE(launcher->usePairedExecutable);
+}
+
 TEST_F(RegistrySearch, ZuluAndLibericaTellTheKindByTheirNames) {
     const auto zuluJdk = runtime(L"zulu-jdk-21");
     const auto zuluJre = runtime(L"zulu-jre-17");
