@@ -339,6 +339,18 @@ const std::vector<Case> kCases = {
          w.lock(w.perUserSettingsFile());
      },
      Ends::RuntimeDialog},
+    {"AppDataOf300Characters",
+     [](World& w) {
+         // Longer than the 260 characters a first reading of it would take.
+         std::wstring appData = w.root / L"deep";
+         while (appData.size() < 300) appData += L"\\" + std::wstring(std::min<std::size_t>(60, 300 - appData.size()), L'd');
+         w.options.environment[L"APPDATA"] = appData;
+         testsupport::writeUtf16File(L"\\\\?\\" + appData + L"\\Bad Input\\{case}\\app.ini",
+                                     L"[Java Runtime Environment]\r\nJRE Path=" + w.runtime.home() + L"\r\n");
+         // Only the per-user file names a runtime.
+         w.set(L"Java Runtime Environment", L"JRE Path", w.root / L"no-runtime-here");
+     },
+     Ends::MainRan},
     {"AppDataMissing", [](World& w) { w.options.environment[L"APPDATA"] = std::nullopt; }, Ends::MainRan},
     {"AppDataIsAFile",
      [](World& w) {
