@@ -143,6 +143,11 @@ public:
         chosenLibrary = home + L"\\bin\\server\\jvm.dll";
         set(L"Java Runtime Environment", L"JRE Path", home);
     }
+    // Every jar of one of the large folders as the class path.
+    void useClassPathFolder(const std::wstring& name) {
+        set(L"Class Path", L"Class Path", largeFolders() + L"\\" + name + L"\\*.jar");
+        watched.push_back(largeFolders() + L"\\" + name);
+    }
     // A runtime registered under JavaSoft's JRE key instead of "JRE Path".
     std::wstring registryKey(const std::wstring& name) {
         set(L"Java Runtime Environment", L"JRE Path", L"");
@@ -309,19 +314,13 @@ const std::vector<Case> kCases = {
      Ends::MainRan},
     // ---- class path folders ----
     {"ClassPathFolderWith20000Entries",
-     [](World& w) {
-         w.set(L"Class Path", L"Class Path", largeFolders() + L"\\many\\*.jar");
-         w.watched.push_back(largeFolders() + L"\\many");
-     },
+     [](World& w) { w.useClassPathFolder(L"many"); },
      Ends::MainRan,
      [](const World&, const testsupport::RuntimeRecord& record) {
          EXPECT_EQ(count(option(record, L"-Djava.class.path="), L';'), 20000u);
      }},
     {"ClassPathNamesOf255Characters",
-     [](World& w) {
-         w.set(L"Class Path", L"Class Path", largeFolders() + L"\\long\\*.jar");
-         w.watched.push_back(largeFolders() + L"\\long");
-     },
+     [](World& w) { w.useClassPathFolder(L"long"); },
      Ends::MainRan,
      [](const World&, const testsupport::RuntimeRecord& record) {
          const std::wstring classPath = option(record, L"-Djava.class.path=");
