@@ -439,6 +439,18 @@ const std::vector<Case> kCases = {
          EXPECT_EQ(streams[0].field(2).rfind(L"error ", 0), 0u);
          EXPECT_EQ(streams[1].field(2).rfind(L"error ", 0), 0u);
      }},
+    {"TimeStampTooLongToWrite",
+     [](World& w) {
+         // The formatters' 260-character buffer cannot hold it: the stamp is
+         // left out. (Past about 290 characters Wine's formatters crash.)
+         w.set(L"Application", L"Output File", w.root / (L"logs\\out-%" + std::wstring(270, L'x') + L"%.log"));
+     },
+     Ends::MainRan,
+     [](const World& w, const testsupport::RuntimeRecord& record) {
+         ASSERT_EQ(record.all("FileOutputStream").size(), 1u);
+         EXPECT_EQ(record.all("FileOutputStream").front().field(0), w.root / L"logs\\out-.log");
+     },
+     {L"logs", L"logs\\out-.log"}},
     // What the settings do ask for is the one change allowed.
     {"OutputFolderIsMadeWhereTheSettingsSay",
      [](World& w) { w.set(L"Application", L"Output File", w.root / L"logs\\2024\\out.log"); },
