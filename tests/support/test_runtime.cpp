@@ -41,6 +41,19 @@ std::optional<double> RuntimeRecord::processAgeAtCreation() const {
     return std::stod(event->field(0));
 }
 
+std::optional<std::uint64_t> RuntimeRecord::privateBytesAtCreation() const {
+    const auto event = first("private-bytes");
+    if (!event) return std::nullopt;
+    return std::stoull(event->field(0));
+}
+
+std::vector<std::wstring> RuntimeRecord::modulesAtCreation() const {
+    std::vector<std::wstring> modules;
+    if (const auto event = first("modules"))
+        for (std::size_t i = 0; i < event->fields.size(); ++i) modules.push_back(event->field(i));
+    return modules;
+}
+
 std::optional<std::int64_t> RuntimeRecord::stackSize() const {
     const auto event = first("stack");
     if (!event) return std::nullopt;

@@ -63,6 +63,10 @@ public:
     [[nodiscard]] std::vector<RecordedOption> options() const;
     // Milliseconds from the start of the process to JNI_CreateJavaVM.
     [[nodiscard]] std::optional<double> processAgeAtCreation() const;
+    // The process's private bytes at JNI_CreateJavaVM.
+    [[nodiscard]] std::optional<std::uint64_t> privateBytesAtCreation() const;
+    // The full paths of the modules loaded at JNI_CreateJavaVM.
+    [[nodiscard]] std::vector<std::wstring> modulesAtCreation() const;
     // The reserved stack size of the thread that called JNI_CreateJavaVM.
     [[nodiscard]] std::optional<std::int64_t> stackSize() const;
     // The array main received: nullopt when main was not called; an element

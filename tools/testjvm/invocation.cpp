@@ -3,6 +3,7 @@
 #include "record.h"
 #include "record_text.h"
 #include "vm.h"
+#include "process_figures.h"
 
 #include <cstdio>
 
@@ -53,14 +54,8 @@ std::wstring reservedStackSize() {
 
 // How long ago the process started, for the launcher's own cost per launch.
 std::wstring processAge() {
-    FILETIME created{}, exited{}, kernel{}, user{}, now{};
-    GetProcessTimes(GetCurrentProcess(), &created, &exited, &kernel, &user);
-    GetSystemTimePreciseAsFileTime(&now);
-    const auto ticks = [](const FILETIME& t) {
-        return (static_cast<unsigned long long>(t.dwHighDateTime) << 32) | t.dwLowDateTime;
-    };
     wchar_t text[32];
-    swprintf(text, 32, L"%.3f", static_cast<double>(ticks(now) - ticks(created)) / 10000.0);
+    swprintf(text, 32, L"%.3f", processAgeMilliseconds());
     return text;
 }
 
@@ -223,6 +218,9 @@ jint JNICALL JNI_CreateJavaVM(JavaVM** pvm, void** penv, void* argumentsPointer)
     record("JNI_CreateJavaVM", {hex(arguments->version), std::to_wstring(arguments->nOptions),
                                 arguments->ignoreUnrecognized ? L"1" : L"0"});
     record("process-age", {processAge()});
+    record("private-bytes", {std::to_wstring(privateBytes())});
+    const std::vector<std::wstring> modules = loadedModules();
+    record("modules", std::vector<Field>(modules.begin(), modules.end()));
     void(JNICALL * exitHook)(jint) = nullptr;
     for (jint i = 0; i < arguments->nOptions && arguments->options; ++i) {
         const JavaVMOption& option = arguments->options[i];
