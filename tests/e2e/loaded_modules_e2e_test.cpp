@@ -40,9 +40,10 @@ TEST(LoadedModules, PlainLaunchHasOnlyWhatEveryLaunchNeeds) {
     ASSERT_EQ(outcome.exitCode, 0u);
     EXPECT_TRUE(outcome.boxes.empty());
 
-    const auto modules = runtime.record().modulesAtCreation();
-    std::set<std::wstring> names;
-    for (const auto& path : modules) names.insert(testdriver::moduleName(path));
+    const auto record = runtime.record();
+    const auto modules = record.loadedModulePaths();
+    const auto loaded = record.loadedModules();
+    const std::set<std::wstring> names(loaded.begin(), loaded.end());
     // The list is the process's own: it has what any launch has.
     for (const wchar_t* present : {L"app.exe", L"ntdll.dll", L"kernel32.dll", L"user32.dll", L"jvm.dll"})
         EXPECT_TRUE(names.count(present)) << testsupport::utf8(present) << " missing from the list";

@@ -3,6 +3,7 @@
 #include "testjvm/record_text.h"
 
 #include <charconv>
+#include <cwctype>
 
 namespace testsupport {
 
@@ -47,11 +48,37 @@ std::optional<std::uint64_t> RuntimeRecord::privateBytesAtCreation() const {
     return std::stoull(event->field(0));
 }
 
-std::vector<std::wstring> RuntimeRecord::modulesAtCreation() const {
-    std::vector<std::wstring> modules;
+bool RuntimeRecord::foundByFindClass(const std::wstring& name) const {
+    for (const auto& event : all("FindClass"))
+        if (event.field(0) == name && event.field(1) == L"found") return true;
+    return false;
+}
+
+bool RuntimeRecord::foundClass(const std::wstring& name) const {
+    if (foundByFindClass(name)) return true;
+    std::wstring dotted = name;
+    for (auto& c : dotted)
+        if (c == L'/') c = L'.';
+    for (const auto& event : all("Class.forName"))
+        if (event.field(0) == dotted && event.field(2) == L"found") return true;
+    return false;
+}
+
+std::vector<std::wstring> RuntimeRecord::loadedModulePaths() const {
+    std::vector<std::wstring> paths;
     if (const auto event = first("modules"))
-        for (std::size_t i = 0; i < event->fields.size(); ++i) modules.push_back(event->field(i));
-    return modules;
+        for (std::size_t i = 0; i < event->fields.size(); ++i) paths.push_back(event->field(i));
+    return paths;
+}
+
+std::vector<std::wstring> RuntimeRecord::loadedModules() const {
+    std::vector<std::wstring> names;
+    for (const auto& path : loadedModulePaths()) {
+        std::wstring name = path.substr(path.find_last_of(L"\\/") + 1);
+        for (wchar_t& c : name) c = static_cast<wchar_t>(towlower(c));
+        names.push_back(std::move(name));
+    }
+    return names;
 }
 
 std::optional<std::int64_t> RuntimeRecord::stackSize() const {

@@ -30,7 +30,11 @@
 //   JNI_CreateJavaVM-returned <result>
 //   JVM_FindClassFromBootLoader <name> <found|missing>
 //   FindClass <name> <found|missing>
-//   GetMethodID, GetStaticMethodID <class> <name> <signature> <found|missing>
+//   GetMethodID, GetStaticMethodID <class> <name> <signature> <found|missing|initialisation failed>
+//   initialise <class> <ok|exception>      the class's static initialiser ran
+//   Class.forName <name> <initialize true|false> <found|missing>
+//   IsInstanceOf <class of the object|\N> <class> <true|false>
+//   Throw <class>                          the exception is pending again
 //   GetObjectClass <class of the object>
 //   NewObject, NewObjectV <class> <constructor signature> <created|exception>
 //   CallStaticVoidMethod, CallStaticIntMethod, CallStaticObjectMethod,
@@ -49,7 +53,7 @@
 //   printStackTrace <class> <stream>
 //   System.setOut, System.setErr <stream>
 //   print <stream> <text>                  text written to a stream
-//   checkAndLoadMain <printToStderr> <mode> <name> <found|found without main|missing>
+//   checkAndLoadMain <printToStderr> <mode> <name> <found|found without main|missing|javafx>
 //   main <count|\N> <argument|\N>...       main was called with this array
 //   secondaryMain <void|int> <count|\N> <argument|\N>...
 //   app-thread-start <milliseconds to live>, app-thread-end
