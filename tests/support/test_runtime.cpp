@@ -148,6 +148,7 @@ const wchar_t* variantFile(JvmVariant variant) {
     case JvmVariant::WithoutFindClassFromBootLoader: return L"testjvm-no-bootloader.dll";
     case JvmVariant::WithoutCreateJavaVm: return L"testjvm-no-create.dll";
     case JvmVariant::WithoutDefaultInitArgs: return L"testjvm-no-defaults.dll";
+    case JvmVariant::WithDependencies: return L"testjvm-with-dependencies.dll";
     }
     return L"";
 }
@@ -156,6 +157,11 @@ const wchar_t* variantFile(JvmVariant variant) {
 TestRuntime::TestRuntime(JvmVariant variant, const testjvm::Script& script) : folder_(L"jre") {
     copyFile(builtFile(L"testruntime\\java.dll"), folder_ / L"bin\\java.dll");
     copyFile(builtFile(std::wstring(L"testruntime\\") + variantFile(variant)), jvmLibraryPath());
+    if (variant == JvmVariant::WithDependencies) {
+        copyFile(builtFile(L"testruntime\\dependencies\\vcruntime140.dll"), folder_ / L"bin\\vcruntime140.dll");
+        copyFile(builtFile(L"testruntime\\dependencies\\testjvm-companion.dll"),
+                 folder_ / L"bin\\server\\testjvm-companion.dll");
+    }
     writeScript(script);
 }
 

@@ -27,6 +27,9 @@ enum class JvmVariant {
     WithoutFindClassFromBootLoader,
     WithoutCreateJavaVm,
     WithoutDefaultInitArgs,
+    // Complete, importing vcruntime140.dll from <home>\bin and
+    // testjvm-companion.dll from beside jvm.dll, both placed there.
+    WithDependencies,
 };
 
 // One line of the record.

@@ -52,6 +52,24 @@ std::wstring reservedStackSize() {
     return std::to_wstring(static_cast<long long>(high - low));
 }
 
+// Where the loader found each library this one imports: its name as the
+// import table gives it and the full path of the module it resolved to.
+void recordImports(HMODULE self) {
+    const auto* base = reinterpret_cast<const BYTE*>(self);
+    const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(base);
+    const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS*>(base + dos->e_lfanew);
+    const IMAGE_DATA_DIRECTORY& directory = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
+    if (directory.VirtualAddress == 0) return;
+    for (const auto* entry = reinterpret_cast<const IMAGE_IMPORT_DESCRIPTOR*>(base + directory.VirtualAddress);
+         entry->Name != 0; ++entry) {
+        const auto* name = reinterpret_cast<const char*>(base + entry->Name);
+        std::wstring path(32768, L'\0');
+        const HMODULE module = GetModuleHandleA(name);
+        path.resize(module ? GetModuleFileNameW(module, path.data(), static_cast<DWORD>(path.size())) : 0);
+        record("import", {fromUtf8(name), path});
+    }
+}
+
 // How long ago the process started, for the launcher's own cost per launch.
 std::wstring processAge() {
     wchar_t text[32];
@@ -268,6 +286,7 @@ BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, void* reserved) {
         std::wstring path(32768, L'\0');
         path.resize(GetModuleFileNameW(instance, path.data(), static_cast<DWORD>(path.size())));
         record("load", {path, std::to_wstring(GetCurrentProcessId())});
+        recordImports(instance);
     } else if (reason == DLL_PROCESS_DETACH) {
         record("detach-process", {reserved ? L"exit" : L"normal"});
         closeRecord();

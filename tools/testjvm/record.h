@@ -14,6 +14,8 @@
 // The events and their fields:
 //
 //   load <library path> <process id>       the library was loaded (DllMain)
+//   import <library name> <full path>      one per library it imports: where
+//                                          the loader found it
 //   detach-process <normal|exit>           FreeLibrary, or the end of the process
 //   script-error <text>                    a script line not understood
 //   JNI_GetDefaultJavaVMInitArgs <version hex> <result> [<javaStackSize reported>]
