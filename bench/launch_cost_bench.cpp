@@ -74,8 +74,10 @@ public:
         figures.milliseconds = std::stod(line);
         if (!std::getline(lines, line)) return std::nullopt;
         figures.privateBytes = std::stoull(line);
-        while (std::getline(lines, line))
+        while (std::getline(lines, line)) {
+            if (!line.empty() && line.back() == '\r') line.pop_back();
             if (!line.empty()) figures.modules.push_back(std::wstring(line.begin(), line.end()));
+        }
         return figures;
     }
 

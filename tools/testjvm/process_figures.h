@@ -23,14 +23,16 @@ inline double processAgeMilliseconds() {
     return static_cast<double>(ticks(now) - ticks(created)) / 10000.0;
 }
 
-// Committed memory that belongs to this process alone; 0 when not known.
+// Committed memory that belongs to this process alone: PrivateUsage, or
+// PagefileUsage, the same commit charge on Windows, where the system leaves
+// PrivateUsage zero (Wine does); 0 when not known.
 inline unsigned long long privateBytes() {
     PROCESS_MEMORY_COUNTERS_EX counters{};
     counters.cb = sizeof counters;
     if (!GetProcessMemoryInfo(GetCurrentProcess(), reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&counters),
                               sizeof counters))
         return 0;
-    return counters.PrivateUsage;
+    return counters.PrivateUsage ? counters.PrivateUsage : counters.PagefileUsage;
 }
 
 // The full paths of the modules loaded in this process, in the loader's order.
