@@ -397,4 +397,56 @@ TEST_F(MissingRuntimeDialog, PictureInTheLanguageOfTheSystemPlacesEveryControlWh
     EXPECT_EQ(process.wait(20s), kFailed);
 }
 
+// The shell, which the link and the picker need, is loaded only when one of
+// them is used. Where it cannot be loaded (Wine told to disable it for this
+// program) the user is told so, and the dialog goes on without it.
+TEST(MissingRuntimeDialogLibraries, AShellThatCannotBeLoadedIsToldAndTheDialogGoesOn) {
+    TestApplication app{L"unloadable", L"no-shell-app"};
+    app.writeSettings({});
+    fixtures::RegistryKeys overrides;
+    ASSERT_TRUE(overrides.add(HKEY_CURRENT_USER, L"Software\\Wine\\AppDefaults\\no-shell-app.exe\\DllOverrides", 0,
+                              {{L"shell32", L""}}));
+    testdriver::LaunchOptions options;
+    options.executable = app.executable;
+    options.workingDirectory = app.folder.path();
+    auto process = testdriver::Process::start(options);
+    const auto isDialog = [](HWND window) { return GetDlgItem(window, kBrowse) != nullptr; };
+    HWND dialog = testdriver::waitForWindow(process, 20s, isDialog);
+    ASSERT_NE(dialog, nullptr);
+
+    // The one message box of the process that is not the dialog: its text,
+    // answered with OK.
+    const auto nextBox = [&]() -> std::wstring {
+        HWND box = testdriver::waitForWindow(process, 20s, [&](HWND window) {
+            return testdriver::windowClass(window) == L"#32770" && !isDialog(window);
+        });
+        if (!box) return L"(no message box)";
+        const auto content = testdriver::readMessageBox(box);
+        EXPECT_EQ(content.owner, dialog);
+        testdriver::pressButton(box, IDOK);
+        for (int i = 0; i < 200 && IsWindow(box); ++i) std::this_thread::sleep_for(25ms);
+        return content.text;
+    };
+    const auto expectShellFailure = [](const std::wstring& text) {
+        const std::wstring start = L"Windows exception: shell32.dll (errno = ";
+        ASSERT_EQ(text.rfind(start, 0), 0u) << testsupport::utf8(text);
+        wchar_t* end = nullptr;
+        EXPECT_GT(std::wcstol(text.c_str() + start.size(), &end, 10), 0) << testsupport::utf8(text);
+        EXPECT_EQ(std::wstring(end), L").\n") << testsupport::utf8(text);
+    };
+
+    // Enter on the link.
+    PostMessageW(GetDlgItem(dialog, kLink), WM_KEYDOWN, VK_RETURN, 1);
+    expectShellFailure(nextBox());
+    // Browse: no picker, and nothing changes.
+    ASSERT_TRUE(testdriver::pressButton(dialog, kBrowse));
+    expectShellFailure(nextBox());
+    ASSERT_TRUE(IsWindow(dialog));
+    EXPECT_EQ(testdriver::windowText(GetDlgItem(dialog, kFolderEdit)), L"");
+    EXPECT_FALSE(testdriver::isEnabled(GetDlgItem(dialog, IDOK)));
+
+    testdriver::pressButton(dialog, IDCANCEL);
+    EXPECT_EQ(process.wait(20s), kFailed);
+}
+
 } // namespace
