@@ -548,6 +548,39 @@ TEST(LaunchedVm, RedirectsOutputAndErrorIntoFilesTruncatedOrAppended) {
     expectNoMisuse(record);
 }
 
+// Started from another folder: with "Override WorkingDir" the launcher works
+// in its own folder, where a relative output file is then written; without,
+// in the folder it was started from. A relative class path entry is the
+// launcher's folder's in either case.
+TEST(LaunchedVm, OverrideWorkingDirMakesRelativeNamesTheExecutablesFolders) {
+    for (const bool overrideWorkingDir : {true, false}) {
+        SCOPED_TRACE(overrideWorkingDir ? "Override WorkingDir=Yes" : "without Override WorkingDir");
+        Script script = e2e::applicationScript();
+        script.printToOut = L"hello";
+        AppSettings settings;
+        settings.classPath = L"lib\\*.jar";
+        settings.applicationLines = {L"Output File=logs\\out.log"};
+        if (overrideWorkingDir) settings.applicationLines.push_back(L"Override WorkingDir=Yes");
+        Launch launch(script, settings);
+        testsupport::TempFolder elsewhere{L"elsewhere"};
+        for (const std::wstring& folder : {launch.application.path(), elsewhere.path()}) {
+            testsupport::writeFile(folder + L"\\lib\\" + (folder == elsewhere.path() ? L"other.jar" : L"app.jar"), "");
+            testsupport::makeFolders(folder + L"\\logs");
+        }
+        auto options = launch.application.launchOptions();
+        options.workingDirectory = elsewhere.path();
+        EXPECT_EQ(e2e::runAnsweringBoxes(options).exitCode, 0u);
+
+        const std::wstring used = overrideWorkingDir ? launch.application.path() : elsewhere.path();
+        const std::wstring unused = overrideWorkingDir ? elsewhere.path() : launch.application.path();
+        EXPECT_EQ(testsupport::readFile(used + L"\\logs\\out.log"), "hello\r\n");
+        EXPECT_FALSE(testsupport::fileExists(unused + L"\\logs\\out.log"));
+        const auto vmOptions = launch.record().options();
+        ASSERT_FALSE(vmOptions.empty());
+        EXPECT_EQ(vmOptions[0].text, L"-Djava.class.path=" + launch.application.path() + L"\\lib\\app.jar;");
+    }
+}
+
 TEST(LaunchedVm, AnOutputFileThatCannotBeOpenedIsDescribedOnTheRedirectedError) {
     testsupport::TempFolder logs{L"logs"};
     const std::wstring err = logs / L"err.log";
