@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <charconv>
+#include <cwctype>
 
 namespace testsupport {
 
@@ -44,6 +45,12 @@ std::optional<double> RuntimeRecord::processAgeAtCreation() const {
     return std::stod(event->field(0));
 }
 
+std::optional<std::uint64_t> RuntimeRecord::privateBytesAtCreation() const {
+    const auto event = first("private-bytes");
+    if (!event) return std::nullopt;
+    return std::stoull(event->field(0));
+}
+
 bool RuntimeRecord::foundByFindClass(const std::wstring& name) const {
     for (const auto& event : all("FindClass"))
         if (event.field(0) == name && event.field(1) == L"found") return true;
@@ -60,18 +67,31 @@ bool RuntimeRecord::foundClass(const std::wstring& name) const {
     return false;
 }
 
-std::vector<std::wstring> RuntimeRecord::loadedModules() const {
-    std::vector<std::wstring> names;
-    if (const auto event = first("modules"))
-        for (std::size_t i = 0; i < event->fields.size(); ++i) names.push_back(event->field(i));
-    return names;
+namespace {
+std::vector<std::wstring> eventFields(const std::optional<RuntimeEvent>& event) {
+    std::vector<std::wstring> fields;
+    if (event)
+        for (std::size_t i = 0; i < event->fields.size(); ++i) fields.push_back(event->field(i));
+    return fields;
 }
 
-std::vector<std::wstring> RuntimeRecord::loadedModulesAtDestroy() const {
+std::vector<std::wstring> baseNamesInLowerCase(const std::vector<std::wstring>& paths) {
     std::vector<std::wstring> names;
-    if (const auto event = first("modules-at-destroy"))
-        for (std::size_t i = 0; i < event->fields.size(); ++i) names.push_back(event->field(i));
+    for (const auto& path : paths) {
+        std::wstring name = path.substr(path.find_last_of(L"\\/") + 1);
+        for (wchar_t& c : name) c = static_cast<wchar_t>(towlower(c));
+        names.push_back(std::move(name));
+    }
     return names;
+}
+} // namespace
+
+std::vector<std::wstring> RuntimeRecord::loadedModulePaths() const { return eventFields(first("modules")); }
+
+std::vector<std::wstring> RuntimeRecord::loadedModules() const { return baseNamesInLowerCase(loadedModulePaths()); }
+
+std::vector<std::wstring> RuntimeRecord::loadedModulesAtDestroy() const {
+    return baseNamesInLowerCase(eventFields(first("modules-at-destroy")));
 }
 
 std::optional<std::int64_t> RuntimeRecord::stackSize() const {
@@ -141,6 +161,7 @@ const wchar_t* variantFile(JvmVariant variant) {
     case JvmVariant::WithoutFindClassFromBootLoader: return L"testjvm-no-bootloader.dll";
     case JvmVariant::WithoutCreateJavaVm: return L"testjvm-no-create.dll";
     case JvmVariant::WithoutDefaultInitArgs: return L"testjvm-no-defaults.dll";
+    case JvmVariant::WithDependencies: return L"testjvm-with-dependencies.dll";
     }
     return L"";
 }
@@ -173,6 +194,11 @@ void HoldEvent::release() const {
 TestRuntime::TestRuntime(JvmVariant variant, const testjvm::Script& script) : folder_(L"jre") {
     copyFile(builtFile(L"testruntime\\java.dll"), folder_ / L"bin\\java.dll");
     copyFile(builtFile(std::wstring(L"testruntime\\") + variantFile(variant)), jvmLibraryPath());
+    if (variant == JvmVariant::WithDependencies) {
+        copyFile(builtFile(L"testruntime\\dependencies\\vcruntime140.dll"), folder_ / L"bin\\vcruntime140.dll");
+        copyFile(builtFile(L"testruntime\\dependencies\\testjvm-companion.dll"),
+                 folder_ / L"bin\\server\\testjvm-companion.dll");
+    }
     writeScript(script);
 }
 

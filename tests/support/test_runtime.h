@@ -29,6 +29,9 @@ enum class JvmVariant {
     WithoutFindClassFromBootLoader,
     WithoutCreateJavaVm,
     WithoutDefaultInitArgs,
+    // Complete, importing vcruntime140.dll from <home>\bin and
+    // testjvm-companion.dll from beside jvm.dll, both placed there.
+    WithDependencies,
 };
 
 enum class NativeSplashVariant {
@@ -79,10 +82,13 @@ public:
     // class.
     [[nodiscard]] bool foundClass(const std::wstring& name) const;
     // The modules loaded in the launcher's process when it called
-    // JNI_CreateJavaVM: base names in lower case.
+    // JNI_CreateJavaVM: full paths, and their base names in lower case.
+    [[nodiscard]] std::vector<std::wstring> loadedModulePaths() const;
     [[nodiscard]] std::vector<std::wstring> loadedModules() const;
-    // The same when it called DestroyJavaVM: all it loaded in its life.
+    // The base names when it called DestroyJavaVM: all it loaded in its life.
     [[nodiscard]] std::vector<std::wstring> loadedModulesAtDestroy() const;
+    // The process's private bytes at JNI_CreateJavaVM.
+    [[nodiscard]] std::optional<std::uint64_t> privateBytesAtCreation() const;
     // The reserved stack size of the thread that called JNI_CreateJavaVM.
     [[nodiscard]] std::optional<std::int64_t> stackSize() const;
     // The array main received: nullopt when main was not called; an element

@@ -14,13 +14,15 @@
 // The events and their fields:
 //
 //   load <library path> <process id>       the library was loaded (DllMain)
+//   import <library name> <full path>      one per library it imports: where
+//                                          the loader found it
 //   detach-process <normal|exit>           FreeLibrary, or the end of the process
 //   script-error <text>                    a script line not understood
 //   JNI_GetDefaultJavaVMInitArgs <version hex> <result> [<javaStackSize reported>]
 //   JNI_CreateJavaVM <version hex> <nOptions> <ignoreUnrecognized 0|1>
 //   process-age <milliseconds>             since the process was created
-//   modules <base name>...                 the modules loaded at that moment,
-//                                          in lower case
+//   private-bytes <bytes>                  the process's private bytes then
+//   modules <full path>...                 the modules loaded then
 //   option <index> <optionString> <extraInfo null|set>
 //   stack <bytes>                          the calling thread's reserved stack:
 //                                          GetCurrentThreadStackLimits' high
@@ -61,7 +63,7 @@
 //   app-thread-start <milliseconds to live>, app-thread-end
 //   System.exit <code>, exit-hook <code>, exit-hook-returned
 //   DestroyJavaVM <application threads still running|no VM>, DestroyJavaVM-returned
-//   modules-at-destroy <base name>...      the modules loaded when the VM is
+//   modules-at-destroy <full path>...      the modules loaded when the VM is
 //                                          destroyed: all the launcher loaded
 //   AttachCurrentThread <thread name> <with|no arguments> <result>
 //   DetachCurrentThread <thread name|not attached> <result>
