@@ -1,5 +1,5 @@
 #include "platform/image.h"
-#include "platform/library.h"
+#include "platform/system_library.h"
 
 #include <windows.h>
 
@@ -45,42 +45,38 @@ struct GdiPlus {
     bool started = false;
 };
 
+constinit SystemLibrary gdiPlusLibrary{L"gdiplus.dll"};
 GdiPlus gdiPlus;
 std::once_flag gdiPlusOnce;
 
 template <typename Function>
-bool resolve(const Library& library, const char* name, Function& function) {
-    function = reinterpret_cast<Function>(library.symbol(name));
+bool resolve(const char* name, Function*& function) {
+    function = gdiPlusLibrary.function<Function>(name).call;
     return function != nullptr;
 }
 
 void shutDownGdiPlus() { gdiPlus.shutdown(gdiPlus.token); }
 
-// Loads gdiplus.dll from the system folder and starts it, once per process;
-// it stays loaded and is shut down when the process exits.
+// GDI+ from the system folder, started once per process on first use and
+// shut down when the process exits.
 const GdiPlus* startedGdiPlus() {
     std::call_once(gdiPlusOnce, [] {
-        Library library = Library::loadFromSystemFolder(L"gdiplus.dll");
-        if (!library) return;
         GdiPlus& g = gdiPlus;
         const bool complete =
-            resolve(library, "GdiplusStartup", g.startup) && resolve(library, "GdiplusShutdown", g.shutdown) &&
-            resolve(library, "GdipCreateBitmapFromFile", g.createBitmapFromFile) &&
-            resolve(library, "GdipGetImageWidth", g.getImageWidth) &&
-            resolve(library, "GdipGetImageHeight", g.getImageHeight) &&
-            resolve(library, "GdipDisposeImage", g.disposeImage) &&
-            resolve(library, "GdipCreateFromHDC", g.createFromHdc) &&
-            resolve(library, "GdipDeleteGraphics", g.deleteGraphics) &&
-            resolve(library, "GdipSetInterpolationMode", g.setInterpolationMode) &&
-            resolve(library, "GdipCreateImageAttributes", g.createImageAttributes) &&
-            resolve(library, "GdipDisposeImageAttributes", g.disposeImageAttributes) &&
-            resolve(library, "GdipSetImageAttributesWrapMode", g.setImageAttributesWrapMode) &&
-            resolve(library, "GdipDrawImageRectRectI", g.drawImageRectRectI);
+            resolve("GdiplusStartup", g.startup) && resolve("GdiplusShutdown", g.shutdown) &&
+            resolve("GdipCreateBitmapFromFile", g.createBitmapFromFile) &&
+            resolve("GdipGetImageWidth", g.getImageWidth) && resolve("GdipGetImageHeight", g.getImageHeight) &&
+            resolve("GdipDisposeImage", g.disposeImage) && resolve("GdipCreateFromHDC", g.createFromHdc) &&
+            resolve("GdipDeleteGraphics", g.deleteGraphics) &&
+            resolve("GdipSetInterpolationMode", g.setInterpolationMode) &&
+            resolve("GdipCreateImageAttributes", g.createImageAttributes) &&
+            resolve("GdipDisposeImageAttributes", g.disposeImageAttributes) &&
+            resolve("GdipSetImageAttributesWrapMode", g.setImageAttributesWrapMode) &&
+            resolve("GdipDrawImageRectRectI", g.drawImageRectRectI);
         if (!complete) return;
         const StartupInput input;
         if (g.startup(&g.token, &input, nullptr) != kOk) return;
         g.started = true;
-        library.keepLoaded();
         std::atexit(shutDownGdiPlus);
     });
     return gdiPlus.started ? &gdiPlus : nullptr;

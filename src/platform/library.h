@@ -11,7 +11,8 @@ namespace platform {
 
 class Library {
 public:
-    // A library of a runtime (jvm.dll, splashscreen.dll) by its full path:
+    // A library of the runtime by its full path (jvm.dll and the C runtime it
+    // imports):
     // LoadLibraryExW with LOAD_WITH_ALTERED_SEARCH_PATH, so that the
     // libraries it imports are looked for in its own folder, then the system
     // folders, and not in the launcher's folder. (The current directory and
