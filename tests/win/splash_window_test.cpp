@@ -192,14 +192,15 @@ TEST(SplashThread, OwnsMessageBoxesWhileItsWindowExistsAndEndsFromAnyThreadAnyNu
     launcher.splashImagePath = folder / L"splash.bmp";
     launcher.startSplashWindow();
     const std::uint32_t thread = launcher.splashThread.id();
+    // The handle is published as soon as the window exists, then it is shown.
     HWND window = nullptr;
-    for (int i = 0; i < 3000 && !window; ++i) {
+    for (int i = 0; i < 3000 && !(window && IsWindowVisible(window)); ++i) {
         window = static_cast<HWND>(launcher.messageOwnerWindow.load());
-        if (!window) std::this_thread::sleep_for(1ms);
+        std::this_thread::sleep_for(1ms);
     }
     ASSERT_NE(window, nullptr) << "no window";
-    EXPECT_EQ(threadSplashWindows(thread), std::vector<HWND>{window});
     EXPECT_TRUE(IsWindowVisible(window));
+    EXPECT_EQ(threadSplashWindows(thread), std::vector<HWND>{window});
 
     std::vector<std::thread> closers;
     for (int i = 0; i < 4; ++i) closers.emplace_back([&] { launcher.closeSplashWindow(); });
