@@ -3,6 +3,7 @@
 #include "platform/process.h"
 
 Launcher::~Launcher() {
+    closeSplashWindow();
     // For an ordinary application this is where the main thread waits until
     // the Java application's non-daemon threads have ended.
     if (javaVm) {
@@ -11,6 +12,7 @@ Launcher::~Launcher() {
     }
     closeInstanceChannel();
     mainStartedEvent = platform::Event();
+    nativeSplashClose.fire();
 }
 
 int runLauncherProcess() {

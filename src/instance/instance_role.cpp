@@ -53,11 +53,8 @@ bool openFirstInstance(Launcher& launcher) {
 } // namespace
 
 bool Launcher::decideInstanceRole() {
-    const auto executable = executablePath(messageOwnerWindow);
-    if (!executable) return false;
-    const auto settingsFile = settingsFilePathFor(*executable);
-    if (!settingsFile) return false;
-    return decideInstanceRoleFor(*executable, *settingsFile);
+    const auto files = launcherFiles(messageOwnerWindow);
+    return files && decideInstanceRoleFor(files->executable, files->settingsFile);
 }
 
 bool Launcher::decideInstanceRoleFor(const std::wstring& executable, const std::wstring& settingsFile) {

@@ -5,6 +5,7 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <ctime>
@@ -77,19 +78,16 @@ void Thread::join() const {
 
 bool Thread::waitFor(std::uint32_t milliseconds) const {
     auto* object = static_cast<HostThread*>(handle_.get());
-    if (!object) return false;
+    if (!object) return true;
     std::lock_guard lock(object->mutex);
     if (object->joined) return true;
     timespec deadline{};
     clock_gettime(CLOCK_REALTIME, &deadline);
-    deadline.tv_sec += milliseconds / 1000;
-    deadline.tv_nsec += static_cast<long>(milliseconds % 1000) * 1000000L;
-    if (deadline.tv_nsec >= 1000000000L) {
-        ++deadline.tv_sec;
-        deadline.tv_nsec -= 1000000000L;
-    }
+    const long long nanoseconds = deadline.tv_nsec + static_cast<long long>(milliseconds) * 1000000;
+    deadline.tv_sec += static_cast<time_t>(nanoseconds / 1000000000);
+    deadline.tv_nsec = static_cast<long>(nanoseconds % 1000000000);
     void* result = nullptr;
-    if (pthread_timedjoin_np(object->thread, &result, &deadline) != 0) return false;
+    if (pthread_timedjoin_np(object->thread, &result, &deadline) == ETIMEDOUT) return false;
     object->code = static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(result));
     object->joined = true;
     return true;

@@ -242,7 +242,7 @@ TEST(SingleInstance, VoidAnswersBeforeTheCallIntAfterIt) {
         HANDLE release = CreateEventW(nullptr, TRUE, FALSE, eventName.c_str());
         Script script = firstInstanceScript(form);
         script.secondaryResult = 9;
-        script.secondaryWait = eventName;
+        script.secondaryHold = eventName;
         Application application(script);
         Process first = application.startFirst();
 
@@ -335,7 +335,7 @@ TEST(SingleInstance, ARequestMadeBeforeMainIsServedWhenMainStarts) {
     HANDLE letCreate = CreateEventW(nullptr, TRUE, FALSE, eventName.c_str());
     Script script = firstInstanceScript(SecondaryForm::Int);
     script.secondaryResult = 12;
-    script.createWait = eventName;
+    script.createHold = eventName;
     Application application(script);
 
     Process first = application.start({L"first"});

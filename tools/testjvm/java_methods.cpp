@@ -109,6 +109,7 @@ void runApplicationMain(Env* env, const Object* arguments) {
         std::lock_guard guard(machine.lock);
         if (thread) machine.applicationThreads.push_back(thread);
     }
+    holdAt(L"main", s.mainHold);
     switch (s.end) {
     case MainEnd::Return:
         break;
@@ -322,7 +323,7 @@ Value invoke(Env* env, const MethodInfo& method, Object* self, const std::vector
         fields.insert(fields.begin(), returnsInt ? L"int" : L"void");
         record("secondaryMain", fields);
         const Script& s = script();
-        waitForNamedEvent(s.secondaryWait);
+        holdAt(L"secondary", s.secondaryHold);
         if (returnsInt) result.i = s.secondaryEcho ? firstArgumentAsNumber(argument(0)) : s.secondaryResult;
         record("secondaryMain-returned", {returnsInt ? L"int" : L"void", std::to_wstring(result.i)});
         break;

@@ -19,6 +19,15 @@ const std::wstring& libraryFolder() {
     return folder;
 }
 
+void holdAt(const wchar_t* point, const std::wstring& eventName) {
+    if (eventName.empty()) return;
+    record("hold", {point, eventName});
+    HANDLE event = CreateEventW(nullptr, TRUE, FALSE, eventName.c_str());
+    const bool set = event && WaitForSingleObject(event, 60000) == WAIT_OBJECT_0;
+    if (event) CloseHandle(event);
+    record("hold-released", {point, set ? L"set" : L"timeout"});
+}
+
 const Script& script() {
     static const Script loaded = [] {
         std::string bytes;
@@ -41,18 +50,6 @@ const Script& script() {
 Vm& vm() {
     static Vm machine;
     return machine;
-}
-
-void waitForNamedEvent(const std::wstring& name) {
-    if (name.empty()) return;
-    HANDLE event = OpenEventW(SYNCHRONIZE, FALSE, name.c_str());
-    if (!event) {
-        record("wait", {name, L"missing"});
-        return;
-    }
-    const DWORD result = WaitForSingleObject(event, 60000);
-    CloseHandle(event);
-    record("wait", {name, result == WAIT_OBJECT_0 ? L"set" : L"timed out"});
 }
 
 Object::~Object() {

@@ -135,10 +135,6 @@ struct Vm : JavaVM_ {
 Vm& vm();
 const Script& script();
 
-// Waits for the named event for at most a minute and records how the wait
-// ended; an empty name does not wait.
-void waitForNamedEvent(const std::wstring& name);
-
 // ---- references and lookups; null and false on misuse, after reporting it ----
 jobject newRef(Object* object);
 // The object a reference stands for; nullopt (after reporting) when the
@@ -189,6 +185,10 @@ std::optional<std::vector<Value>> readArguments(Env* env, const MethodInfo& meth
 // Runs the method; exceptions it throws are left pending on env.
 Value invoke(Env* env, const MethodInfo& method, Object* self, const std::vector<Value>& arguments);
 [[noreturn]] void systemExit(jint code);
+
+// Waits, at most a minute, for the test's event of this name (nothing for an
+// empty name), recording the wait.
+void holdAt(const wchar_t* point, const std::wstring& eventName);
 
 // ---- building the VM ----
 void defineClasses(Vm& machine);
