@@ -7,6 +7,7 @@
 //
 //   launch_cost_bench.exe [JARS-FOLDER-1000 JARS-FOLDER-20000]
 #include "support/driver/process_driver.h"
+#include "support/embedded_settings_maker.h"
 #include "support/test_files.h"
 #include "support/test_runtime.h"
 
@@ -50,6 +51,7 @@ struct Application {
     std::wstring classPath = L"app.jar";
     std::wstring parameters;
     bool useJrePath = true;
+    bool embedded = false;  // the main class and class path embedded in the executable
 };
 
 // Milliseconds from the launcher's process creation to JNI_CreateJavaVM, for
@@ -58,10 +60,19 @@ double launcherAge(const TestRuntime& runtime, const Application& application) {
     TempFolder folder{L"bench-app"};
     TempFolder appData{L"bench-appdata"};
     testsupport::copyFile(testsupport::builtFile(L"launcher.exe"), folder / L"app.exe");
-    std::wstring ini = L"[Java Runtime Environment]\r\nMain Class=com.example.App\r\n";
-    if (application.useJrePath) ini += L"JRE Path=" + runtime.home() + L"\r\n";
-    ini += L"Virtual Machine Parameters=" + application.parameters + L"\r\n";
-    ini += L"[Class Path]\r\nClass Path=" + application.classPath + L"\r\n";
+    const std::wstring jrePath = application.useJrePath ? L"JRE Path=" + runtime.home() + L"\r\n" : L"";
+    const std::wstring settings = L"Main Class=com.example.App\r\n"
+                                  L"Virtual Machine Parameters=" + application.parameters + L"\r\n"
+                                  L"[Class Path]\r\nClass Path=" + application.classPath + L"\r\n";
+    std::wstring ini;
+    if (application.embedded) {
+        testsupport::embedSettings(folder / L"app.exe", "{2F0D7B91-5C3E-4A86-B1D2-9E7F60A3C845}",
+                                   L"9f8e7d6c5b4a39281706f5e4d3c2b1a0", L"[Java Runtime Environment]\r\n" + settings);
+        ini = L"[Product Information]\r\nUpgrade Code={2F0D7B91-5C3E-4A86-B1D2-9E7F60A3C845}\r\n"
+              L"[Java Runtime Environment]\r\n" + jrePath;
+    } else {
+        ini = L"[Java Runtime Environment]\r\n" + jrePath + settings;
+    }
     testsupport::writeUtf16File(folder / L"app.ini", ini);
     testsupport::writeFile(folder / L"app.jar", "");
 
@@ -125,6 +136,7 @@ int wmain(int argc, wchar_t** argv) {
     const double baseline = minimalProcessAge(folder);
     std::printf("%-44s %9.1f ms\n", "minimal executable, to its entry", baseline);
     print("launcher, to JNI_CreateJavaVM", launcherAge(runtime, {}), baseline);
+    print("... with its settings embedded", launcherAge(runtime, {L"app.jar", L"", true, true}), baseline);
 
     if (argc >= 3) {
         for (int i = 1; i <= 2; ++i) {
