@@ -97,6 +97,12 @@ void checkReadSettings(const Workspace& w) {
 
 } // namespace
 
+// Every value read parses the whole file anew, which allocates a lot: a
+// smaller quarantine keeps the allocator's pages warm (use after free is
+// still caught within the last 16 MB freed), and shorter allocation stacks
+// cost less to record.
+extern "C" const char* __asan_default_options() { return "quarantine_size_mb=16:malloc_context_size=4"; }
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size < 2) return 0;
     const std::size_t key = data[0] % kKeys.size();

@@ -6,6 +6,7 @@
 #include "config/settings_paths.h"
 #include "discovery/jvm_library.h"
 #include "discovery/runtime_ranking.h"
+#include "platform/full_path.h"
 
 namespace {
 
@@ -25,9 +26,12 @@ bool Launcher::findJavaRuntime() {
     bool serverVm = false;
 
     // The folder named in the settings, used as written and not checked
-    // against the version bounds.
+    // against the version bounds. A relative one is taken against the
+    // current directory, once, so that the library found is the library
+    // loaded: a relative library path would be looked for in the launcher's
+    // folder first.
     if (!jrePath.empty()) {
-        jvmLibraryPath = resolveJvmLibrary(withTrailingSeparator(jrePath), jvmType, serverVm);
+        jvmLibraryPath = resolveJvmLibrary(withTrailingSeparator(platform::fullPathName(jrePath)), jvmType, serverVm);
         if (!jvmLibraryPath.empty()) {
             checkJvmArchitecture();
             return true;
@@ -91,7 +95,8 @@ void Launcher::collectCandidates(const RuntimeRegistryKey& key, platform::Regist
         const auto kind = runtimeKindOf(key, name);
         if (!kind || !isKindSearched(*kind, filter)) continue;
         // A name without digits counts as version 0.0.0.0.
-        const RuntimeVersion version = parseRuntimeVersion(name, 0).version;
+        RuntimeVersion version = parseRuntimeVersion(name, 0).version;
+        if (key.vendorKey) version = classicFormOfVendorVersion(version);
         if (!isWithinBounds(version, minimumVersion, maximum)) continue;
         auto runtime = readCandidate(key, name, view);
         if (!runtime) continue;
@@ -113,7 +118,19 @@ std::optional<RegisteredRuntime> Launcher::readCandidate(const RuntimeRegistryKe
     if (key.runtimeInJreFolder) runtime.javaHome += L"jre\\";
     const JvmType testedType =
         key.favorServerTestedAsDefault && jvmType == JvmType::FavorServer ? JvmType::Default : jvmType;
+    std::wstring library = resolveJvmLibrary(runtime.javaHome, testedType, runtime.serverVm);
+    // A vendor's JDK 8 keeps its runtime in the home's jre folder.
+    if (library.empty() && key.vendorKey) {
+        runtime.javaHome += L"jre\\";
+        library = resolveJvmLibrary(runtime.javaHome, testedType, runtime.serverVm);
+    }
     // A key left behind by an uninstaller names a home without a library.
-    if (resolveJvmLibrary(runtime.javaHome, testedType, runtime.serverVm).empty()) return std::nullopt;
+    if (library.empty()) return std::nullopt;
+    // HKEY_CURRENT_USER\Software is the same in both views, so a 32-bit
+    // runtime installed per user is listed in the native pass too, where this
+    // process could not load it: it belongs to the 32-bit pass alone.
+    if (key.root == platform::RegistryRoot::CurrentUser && view == platform::RegistryView::Native &&
+        isI386Library(library))
+        return std::nullopt;
     return runtime;
 }

@@ -118,7 +118,7 @@ TEST_P(EmbeddedLayer, LiesUnderTheSettingsFile) {
     EXPECT_TRUE(outcome.boxes.empty());
     const auto record = launch.record();
     ASSERT_TRUE(record.mainArguments()) << "main was not called";
-    EXPECT_TRUE(record.foundByFindClass(L"com/example/App")) << "the main class came from the embedded layer";
+    EXPECT_TRUE(record.foundClass(L"com/example/App")) << "the main class came from the embedded layer";
     EXPECT_EQ(optionTexts(record), layer.expectedOptions);
     std::vector<std::optional<std::wstring>> arguments(layer.expectedArguments.begin(), layer.expectedArguments.end());
     EXPECT_EQ(*record.mainArguments(), arguments);

@@ -3,6 +3,7 @@
 #include "testjvm/record_text.h"
 
 #include <charconv>
+#include <cwctype>
 
 namespace testsupport {
 
@@ -41,16 +42,42 @@ std::optional<double> RuntimeRecord::processAgeAtCreation() const {
     return std::stod(event->field(0));
 }
 
+std::optional<std::uint64_t> RuntimeRecord::privateBytesAtCreation() const {
+    const auto event = first("private-bytes");
+    if (!event) return std::nullopt;
+    return std::stoull(event->field(0));
+}
+
 bool RuntimeRecord::foundByFindClass(const std::wstring& name) const {
     for (const auto& event : all("FindClass"))
         if (event.field(0) == name && event.field(1) == L"found") return true;
     return false;
 }
 
+bool RuntimeRecord::foundClass(const std::wstring& name) const {
+    if (foundByFindClass(name)) return true;
+    std::wstring dotted = name;
+    for (auto& c : dotted)
+        if (c == L'/') c = L'.';
+    for (const auto& event : all("Class.forName"))
+        if (event.field(0) == dotted && event.field(2) == L"found") return true;
+    return false;
+}
+
+std::vector<std::wstring> RuntimeRecord::loadedModulePaths() const {
+    std::vector<std::wstring> paths;
+    if (const auto event = first("modules"))
+        for (std::size_t i = 0; i < event->fields.size(); ++i) paths.push_back(event->field(i));
+    return paths;
+}
+
 std::vector<std::wstring> RuntimeRecord::loadedModules() const {
     std::vector<std::wstring> names;
-    if (const auto event = first("modules"))
-        for (std::size_t i = 0; i < event->fields.size(); ++i) names.push_back(event->field(i));
+    for (const auto& path : loadedModulePaths()) {
+        std::wstring name = path.substr(path.find_last_of(L"\\/") + 1);
+        for (wchar_t& c : name) c = static_cast<wchar_t>(towlower(c));
+        names.push_back(std::move(name));
+    }
     return names;
 }
 
@@ -121,6 +148,7 @@ const wchar_t* variantFile(JvmVariant variant) {
     case JvmVariant::WithoutFindClassFromBootLoader: return L"testjvm-no-bootloader.dll";
     case JvmVariant::WithoutCreateJavaVm: return L"testjvm-no-create.dll";
     case JvmVariant::WithoutDefaultInitArgs: return L"testjvm-no-defaults.dll";
+    case JvmVariant::WithDependencies: return L"testjvm-with-dependencies.dll";
     }
     return L"";
 }
@@ -129,6 +157,11 @@ const wchar_t* variantFile(JvmVariant variant) {
 TestRuntime::TestRuntime(JvmVariant variant, const testjvm::Script& script) : folder_(L"jre") {
     copyFile(builtFile(L"testruntime\\java.dll"), folder_ / L"bin\\java.dll");
     copyFile(builtFile(std::wstring(L"testruntime\\") + variantFile(variant)), jvmLibraryPath());
+    if (variant == JvmVariant::WithDependencies) {
+        copyFile(builtFile(L"testruntime\\dependencies\\vcruntime140.dll"), folder_ / L"bin\\vcruntime140.dll");
+        copyFile(builtFile(L"testruntime\\dependencies\\testjvm-companion.dll"),
+                 folder_ / L"bin\\server\\testjvm-companion.dll");
+    }
     writeScript(script);
 }
 
