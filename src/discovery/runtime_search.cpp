@@ -24,6 +24,10 @@ RuntimeVersion upperBound(const RuntimeVersion& maximum) {
 
 bool Launcher::findJavaRuntime() {
     bool serverVm = false;
+    // Whether the runtime is an IBM one is known from its registry key; of a
+    // runtime found anywhere else only when the settings admit nothing else.
+    const bool onlyIbmAdmitted = allowIbm && !allowSun && !allowJRockit;
+    ibmRuntime = onlyIbmAdmitted;
 
     // The folder named in the settings, used as written and not checked
     // against the version bounds. A relative one is taken against the
@@ -64,6 +68,7 @@ bool Launcher::findJavaRuntime() {
         if (!jvmLibraryPath.empty()) return true;
     }
 
+    ibmRuntime = onlyIbmAdmitted;
     return chooseRuntimeInDialog();
 }
 
@@ -83,6 +88,7 @@ std::wstring Launcher::searchRegistry(platform::RegistryView view) {
     runtimeCandidates.clear();
     if (!selected) return {};
     if (view == platform::RegistryView::ThirtyTwoBit) usePairedExecutable = true;
+    ibmRuntime = selected->family == ProviderFamily::Ibm;
     return selected->javaHome;
 }
 
@@ -101,7 +107,7 @@ void Launcher::collectCandidates(const RuntimeRegistryKey& key, platform::Regist
         auto runtime = readCandidate(key, name, view);
         if (!runtime) continue;
         runtimeCandidates.push_back(RuntimeCandidate{version, std::move(runtime->javaHome), runtime->serverVm,
-                                                     isPreferredRuntime(*kind, key.family, filter)});
+                                                     isPreferredRuntime(*kind, key.family, filter), key.family});
     }
 }
 

@@ -88,6 +88,15 @@ protected:
             << testsupport::utf8(outcome.messages.front());
         EXPECT_EQ(outcome.exitCode, kFailed);
     }
+    // The dialog of the launch: the runtime chosen and confirmed, and the
+    // launch gone on with it.
+    void chooseAndConfirm(const testdriver::Process& process, const std::wstring& home) {
+        HWND dialog = waitForDialog(process);
+        ASSERT_NE(dialog, nullptr);
+        browseTo(process, dialog, home);
+        confirm(dialog);
+        expectLaunchWentOnWith(process, home + L"\\bin\\server\\jvm.dll");
+    }
     bool nothingSaved() const {
         return !testsupport::fileExists(app.perUserProductFolder()) && !fixtures::savedJrePath(app.settingsFile);
     }
@@ -189,12 +198,7 @@ TEST_F(MissingRuntimeDialog, ServiceSavesBesideTheExecutableAndThePairedOne) {
     const auto home = runtime(L"runtime");
     app.writeSettings({{L"Application", L"Application Type", L"service"},
                        {L"Application", L"Pair Product", L"app32.exe"}});
-    auto process = launch();
-    HWND dialog = waitForDialog(process);
-    ASSERT_NE(dialog, nullptr);
-    browseTo(process, dialog, home);
-    confirm(dialog);
-    expectLaunchWentOnWith(process, home + L"\\bin\\server\\jvm.dll");
+    chooseAndConfirm(launch(), home);
     EXPECT_EQ(fixtures::savedJrePath(app.settingsFile), home + L"\\");
     // "app32.exe" is started from the current directory, the application's folder here.
     EXPECT_EQ(fixtures::savedJrePath(app.folder / L"app32.ini"), home + L"\\");
@@ -210,12 +214,7 @@ TEST_F(MissingRuntimeDialog, ServiceWithAPairedExecutableWithoutExtensionSavesOn
     ASSERT_FALSE(testsupport::fileExists(stray));
     app.writeSettings({{L"Application", L"Application Type", L"service"},
                        {L"Application", L"Pair Product", L"app32"}});
-    auto process = launch({}, current.path());
-    HWND dialog = waitForDialog(process);
-    ASSERT_NE(dialog, nullptr);
-    browseTo(process, dialog, home);
-    confirm(dialog);
-    expectLaunchWentOnWith(process, home + L"\\bin\\server\\jvm.dll");
+    chooseAndConfirm(launch({}, current.path()), home);
     EXPECT_EQ(fixtures::savedJrePath(app.settingsFile), home + L"\\");
     const bool strayWritten = testsupport::fileExists(stray);
     if (strayWritten) DeleteFileW(stray.c_str());

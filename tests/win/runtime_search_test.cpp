@@ -372,6 +372,43 @@ TEST_F(RegistrySearch, OpenJ9RuntimesAreOfTheIbmFamily) {
         << "the favoured family ranks first";
 }
 
+// Whether the chosen runtime is an IBM one (its VM thread then stays after
+// main) follows from the key it was found under; a runtime found anywhere
+// else counts as one only when the settings admit nothing but IBM runtimes.
+TEST_F(RegistrySearch, TheChosenRuntimeIsIbmOnlyWhenItsKeyOrTheSettingsSaySo) {
+    const auto ibm8 = runtime(L"ibm-8");
+    const auto semeru11 = runtime(L"semeru-11");
+    const auto temurin17 = runtime(L"temurin-17");
+    javaSoft(L"IBM\\Java2 Runtime Environment", L"1.8.0", ibm8);
+    vendorMsi(HKEY_LOCAL_MACHINE, L"Semeru\\JDK", L"11.0.21.9", L"openj9", semeru11);
+    vendorMsi(HKEY_LOCAL_MACHINE, L"Eclipse Adoptium\\JDK", L"17.0.9.9", L"hotspot", temurin17);
+    const struct {
+        std::vector<fixtures::SettingsEntry> settings;
+        std::wstring chosen;
+        bool ibm;
+    } cases[] = {
+        {{runtimeSetting(L"VM Provider", L"any")}, temurin17, false},
+        {{runtimeSetting(L"VM Provider", L"favor_ibm")}, semeru11, true},
+        {{runtimeSetting(L"VM Provider", L"any"), runtimeSetting(L"Preferred versions", L"1.8")}, ibm8, true},
+        {{runtimeSetting(L"VM Provider", L"ibm")}, semeru11, true},
+        {{}, temurin17, false},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(read(c.settings));
+        ASSERT_TRUE(launcher->findJavaRuntime());
+        EXPECT_EQ(launcher->jvmLibraryPath, c.chosen + L"\\bin\\server\\jvm.dll");
+        EXPECT_EQ(launcher->ibmRuntime, c.ibm) << testsupport::utf8(c.chosen);
+    }
+    // From "JRE Path": IBM only when nothing else is admitted.
+    const auto settingsFolder = runtime(L"settings-folder");
+    for (const auto& [provider, ibm] : {std::pair{L"ibm", true}, {L"any", false}, {L"favor_ibm", false}, {L"", false}}) {
+        ASSERT_TRUE(read({runtimeSetting(L"JRE Path", settingsFolder), runtimeSetting(L"VM Provider", provider)}));
+        ASSERT_TRUE(launcher->findJavaRuntime());
+        EXPECT_EQ(launcher->jvmLibraryPath, settingsFolder + L"\\bin\\server\\jvm.dll");
+        EXPECT_EQ(launcher->ibmRuntime, ibm) << testsupport::utf8(provider);
+    }
+}
+
 // ---- the order of the sources ----
 
 TEST_F(RegistrySearch, SettingsFolderComesBeforeTheRegistryWithoutAnyCheck) {
