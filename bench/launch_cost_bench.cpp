@@ -15,6 +15,7 @@
 //   launch_cost_bench.exe [JARS-FOLDER-1000 JARS-FOLDER-20000]
 #include "support/driver/process_driver.h"
 #include "support/driver/window_driver.h"
+#include "support/embedded_settings_maker.h"
 #include "support/images.h"
 #include "support/test_files.h"
 #include "support/test_runtime.h"
@@ -93,7 +94,10 @@ struct Application {
     std::wstring classPath = L"app.jar";
     std::wstring parameters;
     bool useJrePath = true;
-    std::wstring display;  // lines of [Display]
+    // The main class and the class path embedded in the executable; the
+    // settings file holds the upgrade code and "JRE Path".
+    bool embedded = false;
+    std::wstring display{};  // lines of [Display] in the settings file
 };
 
 // An application folder with these settings over the runtime.
@@ -101,11 +105,19 @@ class LauncherApplication {
 public:
     LauncherApplication(const TestRuntime& runtime, const Application& application) : runtime_(runtime) {
         testsupport::copyFile(testsupport::builtFile(L"launcher.exe"), folder_ / L"app.exe");
-        std::wstring ini = L"[Java Runtime Environment]\r\nMain Class=com.example.App\r\n";
-        if (application.useJrePath) ini += L"JRE Path=" + runtime.home() + L"\r\n";
+        std::wstring settings = L"Main Class=com.example.App\r\n";
         if (!application.parameters.empty())
-            ini += L"Virtual Machine Parameters=" + application.parameters + L"\r\n";
-        ini += L"[Class Path]\r\nClass Path=" + application.classPath + L"\r\n";
+            settings += L"Virtual Machine Parameters=" + application.parameters + L"\r\n";
+        settings += L"[Class Path]\r\nClass Path=" + application.classPath + L"\r\n";
+        const std::wstring jrePath = application.useJrePath ? L"JRE Path=" + runtime.home() + L"\r\n" : L"";
+        std::wstring ini = L"[Java Runtime Environment]\r\n" + jrePath + settings;
+        if (application.embedded) {
+            const std::string upgradeCode = "{2F0D7B91-5C3E-4A86-B1D2-9E7F60A3C845}";
+            testsupport::embedSettings(folder_ / L"app.exe", upgradeCode, L"9f8e7d6c5b4a39281706f5e4d3c2b1a0",
+                                       L"[Java Runtime Environment]\r\n" + settings);
+            ini = L"[Product Information]\r\nUpgrade Code=" + testsupport::wide(upgradeCode) +
+                  L"\r\n[Java Runtime Environment]\r\n" + jrePath;
+        }
         if (!application.display.empty()) ini += L"[Display]\r\n" + application.display;
         testsupport::writeUtf16File(folder_ / L"app.ini", ini);
         testsupport::writeFile(folder_ / L"app.jar", "");
@@ -279,16 +291,18 @@ int wmain(int argc, wchar_t** argv) {
     }
     std::printf("\n\nGrowth with the work, medians of %d interleaved pairs\n", kGrowthPairs);
 
+    const LauncherApplication embedded(runtime, {L"app.jar", L"", true, true});
+    printGrowth("the same settings embedded", 0, embedded, plain);
     if (argc >= 3) {
         for (int i = 1; i <= 2; ++i) {
             const std::wstring jars = argv[i];
             const std::wstring count = jars.substr(jars.find_last_of(L'\\') + 1);
-            const LauncherApplication grown(runtime, {jars + L"\\*.jar", L"", true, L""});
+            const LauncherApplication grown(runtime, {jars + L"\\*.jar", L"", true});
             printGrowth("class path wildcard, " + testsupport::utf8(count) + " jars", std::stoi(count), grown, plain);
         }
     }
     for (const int count : {1000, 5000, 20000}) {
-        const LauncherApplication grown(runtime, {L"app.jar", parameters(count), true, L""});
+        const LauncherApplication grown(runtime, {L"app.jar", parameters(count), true});
         printGrowth("Virtual Machine Parameters, " + std::to_string(count) + " tokens", count, grown, plain);
     }
     // The splash: the launcher's own window (its thread decodes the image
@@ -299,9 +313,9 @@ int wmain(int argc, wchar_t** argv) {
     TestRuntime splashRuntime(testsupport::JvmVariant::Complete, script);
     splashRuntime.addNativeSplash();
     const LauncherApplication splashPlain(splashRuntime, {});
-    const LauncherApplication ownSplash(splashRuntime, {L"app.jar", L"", true, image});
+    const LauncherApplication ownSplash(splashRuntime, {L"app.jar", L"", true, false, image});
     const LauncherApplication nativeSplash(splashRuntime,
-                                           {L"app.jar", L"", true, image + L"Preffer Native Splash Screen=Yes\r\n"});
+                                           {L"app.jar", L"", true, false, image + L"Preffer Native Splash Screen=Yes\r\n"});
     printGrowth("splash, the launcher's own window", 0, ownSplash, splashPlain);
     printGrowth("splash, the runtime's splashscreen.dll", 0, nativeSplash, splashPlain);
     std::vector<double> shown;
@@ -310,7 +324,7 @@ int wmain(int argc, wchar_t** argv) {
     std::printf("%-40s %8.1f ms  from the process's creation (median of %zu)\n", "own splash window on the screen",
                 median(shown), shown.size());
 
-    const LauncherApplication searching(runtime, {L"app.jar", L"", false, L""});
+    const LauncherApplication searching(runtime, {L"app.jar", L"", false});
     for (const int count : {1, 100, 1000}) {
         RegisteredRuntimes registered(runtime.home(), count);
         printGrowth("registry search, " + std::to_string(count) + " runtimes", count, searching, plain);
