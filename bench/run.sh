@@ -3,7 +3,8 @@
 # launcher's own cost per launch, the embedded settings' cost per launch, a
 # later launch of a single-instance application) and runs them under a Wine
 # harness of their own (a private prefix, a warm wineserver and a display),
-# stopped again afterwards. Usage: bench/run.sh, after "cmake --preset windows".
+# stopped again afterwards.
+# Usage: bench/run.sh, after "cmake --preset windows".
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$root/build/windows
