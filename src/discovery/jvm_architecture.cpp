@@ -7,8 +7,14 @@ void Launcher::checkJvmArchitecture() {
     usePairedExecutable = false;
     // Without a paired executable there is nothing else to run a 32-bit
     // runtime with.
-    if (pairedExecutable.empty()) return;
+    if (pairedExecutable.empty()) {
+        record.note("architecture check", {{"library", jvmLibraryPath}, {"checked", false},
+                                           {"reason", "no-paired-executable"}});
+        return;
+    }
     usePairedExecutable = isI386Library(jvmLibraryPath);
+    record.note("architecture check", {{"library", jvmLibraryPath}, {"checked", true},
+                                       {"32-bit", usePairedExecutable}});
 }
 
 bool isI386Library(const std::wstring& path) {
