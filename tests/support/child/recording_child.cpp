@@ -1,11 +1,24 @@
 // A child process for tests: writes its command line (UTF-16 LE) to the file
-// named by RECORDING_CHILD_OUTPUT, sleeps RECORDING_CHILD_SLEEP_MS and exits
-// with RECORDING_CHILD_EXIT_CODE (decimal or 0x hex, full 32 bits).
+// named by RECORDING_CHILD_OUTPUT and its environment (NAME=value entries,
+// each ended by U+0000, UTF-16 LE) to the one named by
+// RECORDING_CHILD_ENVIRONMENT, sleeps RECORDING_CHILD_SLEEP_MS and exits with
+// RECORDING_CHILD_EXIT_CODE (decimal or 0x hex, full 32 bits).
 #include <windows.h>
 
 #include <cwchar>
 
 namespace {
+void writeTo(const wchar_t* variable, const void* bytes, DWORD size) {
+    wchar_t path[MAX_PATH];
+    const DWORD length = GetEnvironmentVariableW(variable, path, MAX_PATH);
+    if (length == 0 || length >= MAX_PATH) return;
+    HANDLE file = CreateFileW(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return;
+    DWORD written = 0;
+    WriteFile(file, bytes, size, &written, nullptr);
+    CloseHandle(file);
+}
+
 DWORD numberFromEnvironment(const wchar_t* name, DWORD fallback) {
     wchar_t buffer[64];
     const DWORD length = GetEnvironmentVariableW(name, buffer, 64);
@@ -15,16 +28,14 @@ DWORD numberFromEnvironment(const wchar_t* name, DWORD fallback) {
 } // namespace
 
 int wmain() {
-    wchar_t output[MAX_PATH];
-    const DWORD length = GetEnvironmentVariableW(L"RECORDING_CHILD_OUTPUT", output, MAX_PATH);
-    if (length > 0 && length < MAX_PATH) {
-        HANDLE file = CreateFileW(output, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (file != INVALID_HANDLE_VALUE) {
-            const wchar_t* line = GetCommandLineW();
-            DWORD written = 0;
-            WriteFile(file, line, static_cast<DWORD>(std::wcslen(line) * sizeof(wchar_t)), &written, nullptr);
-            CloseHandle(file);
-        }
+    const wchar_t* line = GetCommandLineW();
+    writeTo(L"RECORDING_CHILD_OUTPUT", line, static_cast<DWORD>(std::wcslen(line) * sizeof(wchar_t)));
+    if (wchar_t* environment = GetEnvironmentStringsW()) {
+        const wchar_t* end = environment;
+        while (*end) end += std::wcslen(end) + 1;
+        writeTo(L"RECORDING_CHILD_ENVIRONMENT", environment,
+                static_cast<DWORD>((end - environment) * sizeof(wchar_t)));
+        FreeEnvironmentStringsW(environment);
     }
     Sleep(numberFromEnvironment(L"RECORDING_CHILD_SLEEP_MS", 0));
     ExitProcess(numberFromEnvironment(L"RECORDING_CHILD_EXIT_CODE", 0));
