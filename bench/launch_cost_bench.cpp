@@ -9,7 +9,10 @@
 // does not have, and how the cost grows with the work: jars matched by a
 // class path wildcard, "Virtual Machine Parameters" tokens, runtimes in the
 // registry, each interleaved with plain launches and given as the median
-// extra time over them. Asserts nothing.
+// extra time over them. The plain launch is measured twice: over the test
+// runtime, and over a bare JVM library that only takes the figures, which
+// leaves out the test runtime's own cost of loading and recording. Asserts
+// nothing.
 //
 //   launch_cost_bench.exe [JARS-FOLDER-1000 JARS-FOLDER-20000]
 #include "support/driver/process_driver.h"
@@ -59,6 +62,24 @@ std::wstring lower(std::wstring text) {
 
 std::wstring baseName(const std::wstring& path) { return lower(path.substr(path.find_last_of(L"\\/") + 1)); }
 
+// The figures file of the baseline and the bare runtime: age, private
+// bytes, then one module a line.
+std::optional<Figures> readFigures(const std::wstring& path) {
+    if (!testsupport::fileExists(path)) return std::nullopt;
+    std::istringstream lines(testsupport::readFile(path));
+    Figures figures;
+    std::string line;
+    if (!std::getline(lines, line)) return std::nullopt;
+    figures.milliseconds = std::stod(line);
+    if (!std::getline(lines, line)) return std::nullopt;
+    figures.privateBytes = std::stoull(line);
+    while (std::getline(lines, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (!line.empty()) figures.modules.push_back(std::wstring(line.begin(), line.end()));
+    }
+    return figures;
+}
+
 class Baseline {
 public:
     std::optional<Figures> launch() const {
@@ -67,18 +88,7 @@ public:
         options.executable = testsupport::builtFile(L"baseline_process.exe");
         options.arguments = {L"\"" + output_ + L"\""};
         if (testdriver::runToEnd(options, 30s) != 0u) return std::nullopt;
-        std::istringstream lines(testsupport::readFile(output_));
-        Figures figures;
-        std::string line;
-        if (!std::getline(lines, line)) return std::nullopt;
-        figures.milliseconds = std::stod(line);
-        if (!std::getline(lines, line)) return std::nullopt;
-        figures.privateBytes = std::stoull(line);
-        while (std::getline(lines, line)) {
-            if (!line.empty() && line.back() == '\r') line.pop_back();
-            if (!line.empty()) figures.modules.push_back(std::wstring(line.begin(), line.end()));
-        }
-        return figures;
+        return readFigures(output_);
     }
 
 private:
@@ -92,13 +102,51 @@ struct Application {
     bool useJrePath = true;
 };
 
+// A runtime folder whose JVM library only takes the figures and ends the
+// process.
+class BareRuntime {
+public:
+    BareRuntime() {
+        testsupport::copyFile(testsupport::builtFile(L"testruntime\\java.dll"), folder_ / L"bin\\java.dll");
+        testsupport::copyFile(testsupport::builtFile(L"bare_jvm.dll"), folder_ / L"bin\\server\\jvm.dll");
+    }
+    [[nodiscard]] const std::wstring& home() const { return folder_.path(); }
+    [[nodiscard]] std::wstring figuresPath() const { return folder_ / L"bin\\server\\bench-figures.txt"; }
+
+private:
+    TempFolder folder_{L"bench-bare-jre"};
+};
+
+// Where a launch's figures come from: the test runtime's record, or the bare
+// runtime's file.
+struct RuntimeFigures {
+    std::wstring home;
+    std::function<void()> forget;
+    std::function<std::optional<Figures>()> read;
+};
+
+RuntimeFigures figuresOf(const TestRuntime& runtime) {
+    return {runtime.home(), [&runtime] { DeleteFileW(runtime.recordPath().c_str()); },
+            [&runtime]() -> std::optional<Figures> {
+                const auto record = runtime.record();
+                const auto age = record.processAgeAtCreation();
+                if (!age) return std::nullopt;
+                return Figures{*age, record.privateBytesAtCreation().value_or(0), record.loadedModulePaths()};
+            }};
+}
+
+RuntimeFigures figuresOf(const BareRuntime& runtime) {
+    return {runtime.home(), [&runtime] { DeleteFileW(runtime.figuresPath().c_str()); },
+            [&runtime] { return readFigures(runtime.figuresPath()); }};
+}
+
 // An application folder with these settings over the runtime.
 class LauncherApplication {
 public:
-    LauncherApplication(const TestRuntime& runtime, const Application& application) : runtime_(runtime) {
+    LauncherApplication(RuntimeFigures runtime, const Application& application) : runtime_(std::move(runtime)) {
         testsupport::copyFile(testsupport::builtFile(L"launcher.exe"), folder_ / L"app.exe");
         std::wstring ini = L"[Java Runtime Environment]\r\nMain Class=com.example.App\r\n";
-        if (application.useJrePath) ini += L"JRE Path=" + runtime.home() + L"\r\n";
+        if (application.useJrePath) ini += L"JRE Path=" + runtime_.home + L"\r\n";
         if (!application.parameters.empty())
             ini += L"Virtual Machine Parameters=" + application.parameters + L"\r\n";
         ini += L"[Class Path]\r\nClass Path=" + application.classPath + L"\r\n";
@@ -107,20 +155,17 @@ public:
     }
 
     std::optional<Figures> launch() const {
-        DeleteFileW(runtime_.recordPath().c_str());
+        runtime_.forget();
         testdriver::LaunchOptions options;
         options.executable = folder_ / L"app.exe";
         options.workingDirectory = folder_.path();
         options.environment[L"APPDATA"] = appData_.path();
         if (testdriver::runToEnd(options, 120s) != 0u) return std::nullopt;
-        const auto record = runtime_.record();
-        const auto age = record.processAgeAtCreation();
-        if (!age) return std::nullopt;
-        return Figures{*age, record.privateBytesAtCreation().value_or(0), record.loadedModulePaths()};
+        return runtime_.read();
     }
 
 private:
-    const TestRuntime& runtime_;
+    RuntimeFigures runtime_;
     TempFolder folder_{L"bench-app"};
     TempFolder appData_{L"bench-appdata"};
 };
@@ -207,22 +252,14 @@ void printGrowth(const std::string& work, int entries, const LauncherApplication
                 median(milliseconds(runs.first)), over, entries > 0 ? over * 1000.0 / entries : 0.0);
 }
 
-} // namespace
-
-int wmain(int argc, wchar_t** argv) {
-    testjvm::Script script;
-    script.mainClass = L"com/example/App";
-    TestRuntime runtime(testsupport::JvmVariant::Complete, script);
-    const Baseline baseline;
-    const LauncherApplication plain(runtime, {});
-
+// The plain launch against the baseline, interleaved: medians, the ratio of
+// the pairs, private bytes; the modules of the launch that the baseline lacks.
+void printPlainLaunch(const char* runtimeName, const LauncherApplication& plain, const Baseline& baseline) {
     const auto runs = interleave([&] { return plain.launch(); }, [&] { return baseline.launch(); }, kWarmUpPairs, kPairs);
-    if (runs.ratios.empty()) {
-        std::printf("no launch measured\n");
-        return 1;
-    }
-    std::printf("Plain launch (settings file, \"JRE Path\", one jar), %zu interleaved pairs after %d warm-up pairs\n",
-                runs.ratios.size(), kWarmUpPairs);
+    std::printf("Plain launch (settings file, \"JRE Path\", one jar) over %s,\n"
+                "%zu interleaved pairs after %d warm-up pairs\n",
+                runtimeName, runs.ratios.size(), kWarmUpPairs);
+    if (runs.ratios.empty()) return;
     std::printf("  baseline (DefWindowProcW), creation to its entry:  median %7.1f ms\n",
                 median(milliseconds(runs.second)));
     std::printf("  launcher, creation to JNI_CreateJavaVM:            median %7.1f ms\n",
@@ -230,29 +267,43 @@ int wmain(int argc, wchar_t** argv) {
     std::printf("  ratio launcher / baseline, median of the pairs:    %7.3f\n", median(runs.ratios));
     std::printf("  private bytes then: launcher %.0f KB, baseline %.0f KB\n", medianPrivateKilobytes(runs.first),
                 medianPrivateKilobytes(runs.second));
-
     std::set<std::wstring> baselineModules;
     for (const auto& path : runs.second.front().modules) baselineModules.insert(baseName(path));
-    std::printf("  modules of a plain launch (* not in the baseline):\n   ");
+    std::printf("  modules of the launch (* not in the baseline):\n   ");
     for (const auto& path : runs.first.front().modules) {
         const std::wstring name = baseName(path);
         std::printf(" %ls%s", name.c_str(), baselineModules.count(name) ? "" : "*");
     }
-    std::printf("\n\nGrowth with the work, medians of %d interleaved pairs\n", kGrowthPairs);
+    std::printf("\n\n");
+}
 
+} // namespace
+
+int wmain(int argc, wchar_t** argv) {
+    testjvm::Script script;
+    script.mainClass = L"com/example/App";
+    const TestRuntime runtime(testsupport::JvmVariant::Complete, script);
+    const BareRuntime bare;
+    const Baseline baseline;
+    const LauncherApplication plain(figuresOf(runtime), {});
+    printPlainLaunch("the test runtime", plain, baseline);
+    printPlainLaunch("a bare JVM library that only takes the figures", LauncherApplication(figuresOf(bare), {}),
+                     baseline);
+
+    std::printf("Growth with the work over the test runtime, medians of %d interleaved pairs\n", kGrowthPairs);
     if (argc >= 3) {
         for (int i = 1; i <= 2; ++i) {
             const std::wstring jars = argv[i];
             const std::wstring count = jars.substr(jars.find_last_of(L'\\') + 1);
-            const LauncherApplication grown(runtime, {jars + L"\\*.jar", L"", true});
+            const LauncherApplication grown(figuresOf(runtime), {jars + L"\\*.jar", L"", true});
             printGrowth("class path wildcard, " + testsupport::utf8(count) + " jars", std::stoi(count), grown, plain);
         }
     }
     for (const int count : {1000, 5000, 20000}) {
-        const LauncherApplication grown(runtime, {L"app.jar", parameters(count), true});
+        const LauncherApplication grown(figuresOf(runtime), {L"app.jar", parameters(count), true});
         printGrowth("Virtual Machine Parameters, " + std::to_string(count) + " tokens", count, grown, plain);
     }
-    const LauncherApplication searching(runtime, {L"app.jar", L"", false});
+    const LauncherApplication searching(figuresOf(runtime), {L"app.jar", L"", false});
     for (const int count : {1, 100, 1000}) {
         RegisteredRuntimes registered(runtime.home(), count);
         printGrowth("registry search, " + std::to_string(count) + " runtimes", count, searching, plain);
