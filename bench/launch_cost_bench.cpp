@@ -55,13 +55,6 @@ struct Figures {
     std::vector<std::wstring> modules;  // full paths
 };
 
-std::wstring lower(std::wstring text) {
-    for (wchar_t& c : text) c = static_cast<wchar_t>(towlower(c));
-    return text;
-}
-
-std::wstring baseName(const std::wstring& path) { return lower(path.substr(path.find_last_of(L"\\/") + 1)); }
-
 // The figures file of the baseline and the bare runtime: age, private
 // bytes, then one module a line.
 std::optional<Figures> readFigures(const std::wstring& path) {
@@ -268,10 +261,10 @@ void printPlainLaunch(const char* runtimeName, const LauncherApplication& plain,
     std::printf("  private bytes then: launcher %.0f KB, baseline %.0f KB\n", medianPrivateKilobytes(runs.first),
                 medianPrivateKilobytes(runs.second));
     std::set<std::wstring> baselineModules;
-    for (const auto& path : runs.second.front().modules) baselineModules.insert(baseName(path));
+    for (const auto& path : runs.second.front().modules) baselineModules.insert(testsupport::moduleName(path));
     std::printf("  modules of the launch (* not in the baseline):\n   ");
     for (const auto& path : runs.first.front().modules) {
-        const std::wstring name = baseName(path);
+        const std::wstring name = testsupport::moduleName(path);
         std::printf(" %ls%s", name.c_str(), baselineModules.count(name) ? "" : "*");
     }
     std::printf("\n\n");

@@ -73,12 +73,14 @@ std::vector<std::wstring> RuntimeRecord::loadedModulePaths() const {
 
 std::vector<std::wstring> RuntimeRecord::loadedModules() const {
     std::vector<std::wstring> names;
-    for (const auto& path : loadedModulePaths()) {
-        std::wstring name = path.substr(path.find_last_of(L"\\/") + 1);
-        for (wchar_t& c : name) c = static_cast<wchar_t>(towlower(c));
-        names.push_back(std::move(name));
-    }
+    for (const auto& path : loadedModulePaths()) names.push_back(moduleName(path));
     return names;
+}
+
+std::wstring moduleName(const std::wstring& path) {
+    std::wstring name = path.substr(path.find_last_of(L"\\/") + 1);
+    for (wchar_t& c : name) c = static_cast<wchar_t>(towlower(c));
+    return name;
 }
 
 std::optional<std::int64_t> RuntimeRecord::stackSize() const {

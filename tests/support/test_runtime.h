@@ -98,6 +98,10 @@ private:
 
 [[nodiscard]] RuntimeRecord parseRuntimeRecord(const std::string& utf8);
 
+// The file name of a module path in lower case ("C:\\x\\User32.dll" gives
+// "user32.dll").
+[[nodiscard]] std::wstring moduleName(const std::wstring& path);
+
 class TestRuntime {
 public:
     explicit TestRuntime(JvmVariant variant = JvmVariant::Complete, const testjvm::Script& script = {});
