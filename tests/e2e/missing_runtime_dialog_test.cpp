@@ -36,10 +36,11 @@ constexpr std::uint32_t kFailed = 0xFFFFFFFF;
 
 class MissingRuntimeDialog : public testing::Test {
 protected:
-    testdriver::Process launch(std::map<std::wstring, std::optional<std::wstring>> environment = {}) {
+    testdriver::Process launch(std::map<std::wstring, std::optional<std::wstring>> environment = {},
+                               std::optional<std::wstring> workingDirectory = std::nullopt) {
         testdriver::LaunchOptions options;
         options.executable = app.executable;
-        options.workingDirectory = app.folder.path();
+        options.workingDirectory = workingDirectory ? *workingDirectory : app.folder.path();
         options.environment = std::move(environment);
         return testdriver::Process::start(options);
     }
@@ -86,6 +87,15 @@ protected:
         EXPECT_EQ(outcome.messages.front().rfind(fixtures::loadFailureMessageStart(library), 0), 0u)
             << testsupport::utf8(outcome.messages.front());
         EXPECT_EQ(outcome.exitCode, kFailed);
+    }
+    // The dialog of the launch: the runtime chosen and confirmed, and the
+    // launch gone on with it.
+    void chooseAndConfirm(const testdriver::Process& process, const std::wstring& home) {
+        HWND dialog = waitForDialog(process);
+        ASSERT_NE(dialog, nullptr);
+        browseTo(process, dialog, home);
+        confirm(dialog);
+        expectLaunchWentOnWith(process, home + L"\\bin\\server\\jvm.dll");
     }
     bool nothingSaved() const {
         return !testsupport::fileExists(app.perUserProductFolder()) && !fixtures::savedJrePath(app.settingsFile);
@@ -188,16 +198,27 @@ TEST_F(MissingRuntimeDialog, ServiceSavesBesideTheExecutableAndThePairedOne) {
     const auto home = runtime(L"runtime");
     app.writeSettings({{L"Application", L"Application Type", L"service"},
                        {L"Application", L"Pair Product", L"app32.exe"}});
-    auto process = launch();
-    HWND dialog = waitForDialog(process);
-    ASSERT_NE(dialog, nullptr);
-    browseTo(process, dialog, home);
-    confirm(dialog);
-    expectLaunchWentOnWith(process, home + L"\\bin\\server\\jvm.dll");
+    chooseAndConfirm(launch(), home);
     EXPECT_EQ(fixtures::savedJrePath(app.settingsFile), home + L"\\");
     // "app32.exe" is started from the current directory, the application's folder here.
     EXPECT_EQ(fixtures::savedJrePath(app.folder / L"app32.ini"), home + L"\\");
     EXPECT_FALSE(testsupport::fileExists(app.perUserProductFolder()));
+}
+
+// A "Pair Product" without an extension has no settings file of its own,
+// also when it is started from a folder whose path has a "." elsewhere.
+TEST_F(MissingRuntimeDialog, ServiceWithAPairedExecutableWithoutExtensionSavesOnlyItsOwnFile) {
+    const auto home = runtime(L"runtime");
+    testsupport::TempFolder current{L"john.doe"};
+    const std::wstring stray = current.path().substr(0, current.path().rfind(L'.')) + L".ini";
+    ASSERT_FALSE(testsupport::fileExists(stray));
+    app.writeSettings({{L"Application", L"Application Type", L"service"},
+                       {L"Application", L"Pair Product", L"app32"}});
+    chooseAndConfirm(launch({}, current.path()), home);
+    EXPECT_EQ(fixtures::savedJrePath(app.settingsFile), home + L"\\");
+    const bool strayWritten = testsupport::fileExists(stray);
+    if (strayWritten) DeleteFileW(stray.c_str());
+    EXPECT_FALSE(strayWritten) << "written beside the folder with the dot: " << testsupport::utf8(stray);
 }
 
 TEST_F(MissingRuntimeDialog, ThirtyTwoBitRuntimeChosenRunsThePairedExecutable) {
