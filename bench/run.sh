@@ -2,7 +2,8 @@
 # Builds the Windows benchmarks (the VM option list's cost per entry, the
 # launcher's own cost per launch, the embedded settings' cost per launch) and
 # runs them under a Wine harness of their own (a private prefix, a warm
-# wineserver and a display), stopped again afterwards. Usage: bench/run.sh, after "cmake --preset windows".
+# wineserver and a display), stopped again afterwards.
+# Usage: bench/run.sh, after "cmake --preset windows".
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$root/build/windows
