@@ -201,6 +201,32 @@ TEST(SingleInstance, TheSecondInstanceEndsWithTheAnswerOfSecondaryMain) {
     }
 }
 
+// Whether a dispatch thread detaches follows the runtime chosen, as for the
+// VM thread after main: a "VM Provider" that merely admits IBM runtimes does
+// not make this runtime, taken from "JRE Path", an IBM one; only "ibm" does.
+TEST(SingleInstance, DispatchThreadsDetachUnlessTheRuntimeIsAnIbmOne) {
+    const struct {
+        const wchar_t* provider;
+        bool detaches;
+    } cases[] = {{L"any", true}, {L"favor_ibm", true}, {L"ibm", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(std::wstring(c.provider)));
+        AppSettings settings = singleInstanceSettings();
+        settings.runtimeLines = {std::wstring(L"VM Provider=") + c.provider};
+        Script script = firstInstanceScript(SecondaryForm::Int);
+        script.secondaryResult = 3;
+        Application application(script, settings);
+        Process first = application.startFirst();
+        EXPECT_EQ(application.start({L"a"}).wait(30s), 3u);
+        const auto record = application.record();
+        const auto detaches = record.all("DetachCurrentThread");
+        const auto dispatchDetaches = std::count_if(detaches.begin(), detaches.end(), [](const RuntimeEvent& e) {
+            return e.field(0).compare(0, 7, L"Thread-") == 0;
+        });
+        EXPECT_EQ(dispatchDetaches, c.detaches ? 1 : 0);
+    }
+}
+
 TEST(SingleInstance, NegativeAnswersArriveWhole) {
     Script script = firstInstanceScript(SecondaryForm::Int);
     script.secondaryEcho = true;
