@@ -1,17 +1,21 @@
-// The embedded settings text: lines at CR LF, "[Name]" headers, key=value
-// entries. The table written back as text parses into itself.
+// The embedded settings text as the launcher parses it from resource 8000.
+// Input: the deciphered text as UTF-16 LE code units. Rules: no name, key or
+// value holds a CR LF (lines end there); keys and values carry no outer white
+// space; the table written back as "[name]" and "key=value" lines parses into
+// itself; a lookup finds the first section of a name and its first entry of a
+// key.
 #include "config/embedded_settings.h"
 #include "support/fuzz_input.h"
 
+#include <algorithm>
+
+#include <cwctype>
+
 namespace {
 
-std::wstring textOf(const EmbeddedSettings& table) {
-    std::wstring text;
-    for (const auto& section : table.sections()) {
-        text += L"[" + section.name + L"]\r\n";
-        for (const auto& [key, value] : section.entries) text += key + L"=" + value + L"\r\n";
-    }
-    return text;
+bool trimmed(const std::wstring& text) {
+    return text.empty() || (!std::iswspace(static_cast<wint_t>(text.front())) &&
+                            !std::iswspace(static_cast<wint_t>(text.back())));
 }
 
 bool sameTable(const EmbeddedSettings& a, const EmbeddedSettings& b) {
@@ -25,28 +29,29 @@ bool sameTable(const EmbeddedSettings& a, const EmbeddedSettings& b) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const std::wstring text = fuzz::utf16Text(data, size);
-    const EmbeddedSettings table = parseEmbeddedSettings(text);
-
-    std::size_t entries = 0;
+    const EmbeddedSettings table = parseEmbeddedSettings(fuzz::utf16Text(data, size));
+    std::wstring written;
     for (const auto& section : table.sections()) {
-        entries += section.entries.size();
-        // No piece holds a line end, and no key an "=".
         FUZZ_CHECK(section.name.find(L"\r\n") == std::wstring::npos);
+        written += L"[" + section.name + L"]\r\n";
         for (const auto& [key, value] : section.entries) {
-            FUZZ_CHECK(key.find(L'=') == std::wstring::npos);
             FUZZ_CHECK(key.find(L"\r\n") == std::wstring::npos && value.find(L"\r\n") == std::wstring::npos);
+            FUZZ_CHECK(key.find(L'=') == std::wstring::npos);
+            FUZZ_CHECK(trimmed(key) && trimmed(value));
+            written += key + L"=" + value + L"\r\n";
         }
-        // The first entry of a key in the first section of a name is the one
-        // a lookup finds.
-        if (!section.entries.empty() && &section == &table.sections()[0])
-            FUZZ_CHECK(table.embeddedValue(section.name, section.entries[0].first) == section.entries[0].second);
     }
-    // Every line makes at most one section or entry.
-    std::size_t lines = 1;
-    for (std::size_t at = text.find(L"\r\n"); at != std::wstring::npos; at = text.find(L"\r\n", at + 2)) ++lines;
-    FUZZ_CHECK(table.sections().size() + entries <= lines);
+    FUZZ_CHECK(sameTable(parseEmbeddedSettings(written), table));
 
-    FUZZ_CHECK(sameTable(parseEmbeddedSettings(textOf(table)), table));
+    for (const auto& section : table.sections())
+        for (const auto& entry : section.entries) {
+            // The first section of that name, and in it the first entry of that key.
+            const auto& first = *std::find_if(table.sections().begin(), table.sections().end(),
+                                              [&](const auto& s) { return s.name == section.name; });
+            const auto found = std::find_if(first.entries.begin(), first.entries.end(),
+                                            [&](const auto& e) { return e.first == entry.first; });
+            FUZZ_CHECK(table.embeddedValue(section.name, entry.first) ==
+                       (found == first.entries.end() ? std::wstring() : found->second));
+        }
     return 0;
 }

@@ -3,13 +3,16 @@
 #include "platform/process.h"
 
 Launcher::~Launcher() {
+    closeSplashWindow();
     // For an ordinary application this is where the main thread waits until
     // the Java application's non-daemon threads have ended.
     if (javaVm) {
         javaVm->DestroyJavaVM();
         javaVm = nullptr;
     }
+    closeInstanceChannel();
     mainStartedEvent = platform::Event();
+    nativeSplashClose.fire();
 }
 
 int runLauncherProcess() {

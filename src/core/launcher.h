@@ -12,12 +12,18 @@
 #include "discovery/runtime_registry_keys.h"
 #include "discovery/runtime_version.h"
 #include "platform/handles.h"
+#include "platform/shared_memory.h"
 #include "platform/threads.h"
+#include "splash/pending_call.h"
+#include "splash/splash_window.h"
 #include "vmoptions/vm_option_list.h"
 
 #include <jni.h>
 
+#include <atomic>
 #include <cstdint>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -114,7 +120,46 @@ public:
     // The "Java Exception" dialog; true when the application must stop.
     [[nodiscard]] bool showExceptionDialog(jthrowable exception);
 
+    // ---- splash (splash) ----
+    // Reads the "Display" settings and starts the runtime's native splash or
+    // the launcher's own window. False only when the settings file path
+    // cannot be formed.
+    [[nodiscard]] bool startSplash();
+    // The runtime's splash from this library; false when the library cannot
+    // be loaded or lacks a start export. Its SplashClose is held either way.
+    [[nodiscard]] bool startNativeSplash(const std::wstring& libraryPath);
+    // The own splash window, on a thread of its own.
+    void startSplashWindow();
+    // Entry of the splash thread; the argument is the Launcher.
+    static std::uint32_t splashThreadMain(void* launcher);
+    // Ends the splash thread and frees the window. Any thread may call it,
+    // any number of times; it returns once the thread has ended.
+    void closeSplashWindow();
+
+    // ---- single instance (instance) ----
+    // Opens the channel when "Single Instance" asks for it: this process
+    // becomes the first instance, or a second one that hands its arguments
+    // over. False only when a second instance could not hand them over.
+    [[nodiscard]] bool decideInstanceRole();
+    // decideInstanceRole for a given executable path and its settings file.
+    [[nodiscard]] bool decideInstanceRoleFor(const std::wstring& executable, const std::wstring& settingsFile);
+    // A second instance's run phase: the first instance's answer, or its exit
+    // code when it ends without answering.
+    [[nodiscard]] std::int32_t waitForAnswer();
+    // Entry of the first instance's listener thread; the argument is the
+    // Launcher. Starts one dispatch thread per request.
+    static std::uint32_t listenerThreadMain(void* launcher);
+    // Entry of a dispatch thread; the argument is an InstanceRequest, which
+    // the thread owns. 0 when secondaryMain ran without an exception.
+    static std::uint32_t dispatchRequest(void* request);
+    // The channel's part of the teardown: the listener is stopped, the block
+    // unmapped and the mapping closed.
+    void closeInstanceChannel();
+
     // ---- fields, in declaration order ----
+    platform::Thread splashThread;  // with its id; set together with splashWindow
+    std::wstring splashImagePath;
+    std::wstring splashShadowText;
     JvmType jvmType = JvmType::Default;
     std::wstring jvmLibraryPath;
     JavaVM* javaVm = nullptr;
@@ -124,7 +169,10 @@ public:
     RuntimeVersion minimumVersion;
     RuntimeVersion maximumVersion;
     ArgumentList arguments;
-    platform::WindowHandle messageOwnerWindow = nullptr;
+    std::unique_ptr<SplashWindow> splashWindow;
+    std::mutex splashWindowLock;  // serialises closeSplashWindow
+    // Written by the splash thread, read by every thread that shows a box.
+    std::atomic<platform::WindowHandle> messageOwnerWindow{nullptr};
     bool isService = false;
     bool favorJdk = false;
     bool favorJre = false;
@@ -142,6 +190,13 @@ public:
     std::vector<std::wstring> preferredVersions;
     std::wstring jrePath;
     std::wstring libraryPath;
+    std::wstring instanceName;  // the executable path, each backslash made "_"
+    platform::SharedView instanceBlock;  // this process's view of the SingleInstanceBlock
+    platform::SharedMemory instanceMapping;
+    platform::Thread listenerThread;
+    platform::Mutex instanceTurn;  // first instance: the turn that second instances take
+    bool isFirstInstance = false;
+    bool singleInstance = false;
     std::wstring outputFile;
     std::wstring errorFile;
     bool appendOutput = false;
@@ -153,8 +208,12 @@ public:
     bool failureCheck = false;
     bool overrideWorkingDir = false;
     std::int64_t vmThreadStackSize = 0;
+    PendingCall nativeSplashClose;  // the native splash library's SplashClose
     platform::Event mainStartedEvent;  // created by the single-instance channel
     bool usePairedExecutable = false;
+    // The chosen runtime is an IBM one: after main its VM thread waits for
+    // the VM to end the process.
+    bool ibmRuntime = false;
     CreateJavaVmFunction createJavaVmEntry = nullptr;
     GetDefaultJavaVmInitArgsFunction defaultInitArgsEntry = nullptr;
     FindClassFromBootLoaderFunction findBootClassEntry = nullptr;

@@ -3,18 +3,24 @@
 
 #include "platform/files.h"
 #include "platform/process.h"
+#include "splash/native_splash.h"
 
 bool Launcher::initialise() {
     parseCommandLine(arguments);
     if (!readSettings()) return false;
+    if (!decideInstanceRole()) return false;
+    // A second instance has handed its arguments over: it only waits.
+    if (singleInstance && !isFirstInstance) return true;
     if (overrideWorkingDir) setWorkingDirectory();
     return findJavaRuntime();
 }
 
 std::int32_t Launcher::run() {
     if (usePairedExecutable) return runPairedExecutable();
+    if (singleInstance && !isFirstInstance) return waitForAnswer();
 
     prepareRuntimeEnvironment();
+    if (!isSplashSuppressed(arguments) && !startSplash()) return 0;
     if (!loadJvmLibrary(jvmLibraryPath)) return -1;
     // After an empty class path (already reported) the VM is still created
     // with the options gathered so far.

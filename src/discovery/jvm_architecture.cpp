@@ -8,7 +8,10 @@ void Launcher::checkJvmArchitecture() {
     // Without a paired executable there is nothing else to run a 32-bit
     // runtime with.
     if (pairedExecutable.empty()) return;
-    const auto library = platform::MappedFile::openReadOnly(jvmLibraryPath);
-    if (!library) return;
-    usePairedExecutable = isI386Image(library.data(), library.size());
+    usePairedExecutable = isI386Library(jvmLibraryPath);
+}
+
+bool isI386Library(const std::wstring& path) {
+    const auto library = platform::MappedFile::openReadOnly(path);
+    return library && isI386Image(library.data(), library.size());
 }

@@ -106,7 +106,7 @@ bool isNoSuchMethodError(JNIEnv* env, jthrowable exception) {
 // An exception the application's own code left pending, from main or from
 // the class's static initialiser.
 void onApplicationException(Launcher& launcher, jthrowable exception) {
-    // The launcher's own splash window is closed here.
+    launcher.closeSplashWindow();
     if (launcher.failureCheck && launcher.showExceptionDialog(exception)) (void)launcher.callSystemExit();
 }
 
@@ -169,8 +169,9 @@ bool Launcher::invokeMainClass() {
         (void)javaVm->DetachCurrentThread();
         return false;
     }
-    // IBM runtimes: the VM thread stays until the VM ends the process.
-    if (allowIbm || favorIbm) platform::sleepForever();
+    // IBM runtimes: the VM thread stays until the VM ends the process. Any
+    // other VM waits in the teardown for the application's last thread.
+    if (ibmRuntime) platform::sleepForever();
     return javaVm->DetachCurrentThread() == JNI_OK;
 }
 

@@ -3,11 +3,9 @@
 #include "record.h"
 #include "record_text.h"
 #include "vm.h"
-
-#include <tlhelp32.h>
+#include "process_figures.h"
 
 #include <cstdio>
-#include <cwctype>
 
 namespace testjvm {
 
@@ -19,16 +17,6 @@ std::wstring hex(jint value) {
     wchar_t text[16];
     swprintf(text, 16, L"0x%08X", static_cast<unsigned>(value));
     return text;
-}
-
-// VM options are 8-bit text in the process's ANSI code page.
-std::wstring fromAnsi(const char* text) {
-    const int size = MultiByteToWideChar(CP_ACP, 0, text, -1, nullptr, 0);
-    if (size <= 1) return {};
-    std::wstring wide(static_cast<std::size_t>(size), L'\0');
-    MultiByteToWideChar(CP_ACP, 0, text, -1, wide.data(), size);
-    wide.resize(static_cast<std::size_t>(size) - 1);
-    return wide;
 }
 
 bool isSupportedVersion(jint version) {
@@ -54,23 +42,6 @@ std::wstring reservedStackSize() {
     return std::to_wstring(static_cast<long long>(high - low));
 }
 
-// The base names of the modules loaded in the process, in lower case: what
-// the launcher loaded before it created the VM.
-std::vector<Field> loadedModules() {
-    std::vector<Field> names;
-    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPMODULE, 0);
-    if (snapshot == INVALID_HANDLE_VALUE) return names;
-    MODULEENTRY32W entry{};
-    entry.dwSize = sizeof entry;
-    for (BOOL more = Module32FirstW(snapshot, &entry); more; more = Module32NextW(snapshot, &entry)) {
-        std::wstring name = entry.szModule;
-        for (wchar_t& c : name) c = static_cast<wchar_t>(towlower(c));
-        names.emplace_back(std::move(name));
-    }
-    CloseHandle(snapshot);
-    return names;
-}
-
 // Where the loader found each library this one imports: its name as the
 // import table gives it and the full path of the module it resolved to.
 void recordImports(HMODULE self) {
@@ -91,14 +62,8 @@ void recordImports(HMODULE self) {
 
 // How long ago the process started, for the launcher's own cost per launch.
 std::wstring processAge() {
-    FILETIME created{}, exited{}, kernel{}, user{}, now{};
-    GetProcessTimes(GetCurrentProcess(), &created, &exited, &kernel, &user);
-    GetSystemTimePreciseAsFileTime(&now);
-    const auto ticks = [](const FILETIME& t) {
-        return (static_cast<unsigned long long>(t.dwHighDateTime) << 32) | t.dwLowDateTime;
-    };
     wchar_t text[32];
-    swprintf(text, 32, L"%.3f", static_cast<double>(ticks(now) - ticks(created)) / 10000.0);
+    swprintf(text, 32, L"%.3f", processAgeMilliseconds());
     return text;
 }
 
@@ -112,6 +77,14 @@ Object* standardStream(DWORD which, const wchar_t* name) {
 }
 
 // ---- JavaVM ----
+
+bool isRunning(DWORD threadId) {
+    HANDLE thread = OpenThread(SYNCHRONIZE, FALSE, threadId);
+    if (!thread) return false;
+    const bool running = WaitForSingleObject(thread, 0) == WAIT_TIMEOUT;
+    CloseHandle(thread);
+    return running;
+}
 
 jint JNICALL destroyJavaVm(JavaVM* javaVm) {
     Vm& machine = vm();
@@ -128,8 +101,19 @@ jint JNICALL destroyJavaVm(JavaVM* javaVm) {
     for (HANDLE thread : threads)
         if (WaitForSingleObject(thread, 0) == WAIT_TIMEOUT) ++running;
     record("DestroyJavaVM", {std::to_wstring(running)});
-    // As a JVM does: wait until the application's non-daemon threads end.
+    const std::vector<std::wstring> modules = loadedModules();
+    record("modules-at-destroy", std::vector<Field>(modules.begin(), modules.end()));
+    // As a JVM does: wait until the application's non-daemon threads end,
+    // and every other thread attached to the VM (attached threads are
+    // non-daemon ones) has detached; one that has ended is not waited for.
     for (HANDLE thread : threads) WaitForSingleObject(thread, INFINITE);
+    const auto othersAttached = [&machine] {
+        std::lock_guard guard(machine.lock);
+        for (const auto& env : machine.envs)
+            if (!env->detached && env->threadId != GetCurrentThreadId() && isRunning(env->threadId)) return true;
+        return false;
+    };
+    while (othersAttached()) Sleep(10);
     machine.destroyed = true;
     record("DestroyJavaVM-returned");
     return JNI_OK;
@@ -163,8 +147,21 @@ jint JNICALL detachCurrentThread(JavaVM* javaVm) {
         return JNI_OK;
     }
     const jint result = script().detachResult;
-    record("DetachCurrentThread", {env->threadName, std::to_wstring(result)});
-    if (result != JNI_OK) return result;
+    if (result != JNI_OK) {
+        record("DetachCurrentThread", {env->threadName, std::to_wstring(result)});
+        return result;
+    }
+    // The thread's local references go with it, as a JVM frees them.
+    long long live = 0;
+    {
+        std::lock_guard guard(machine.lock);
+        for (const auto& ref : machine.refs) {
+            if (ref->thread != env->threadId || ref->deleted) continue;
+            ++live;
+            ref->deleted = true;
+        }
+    }
+    record("DetachCurrentThread", {env->threadName, std::to_wstring(result), std::to_wstring(live)});
     // A thread that leaves with an exception pending hands it to the
     // uncaught-exception handler, as a JVM's thread exit does.
     if (Object* exception = env->pending) {
@@ -261,7 +258,9 @@ jint JNICALL JNI_CreateJavaVM(JavaVM** pvm, void** penv, void* argumentsPointer)
     record("JNI_CreateJavaVM", {hex(arguments->version), std::to_wstring(arguments->nOptions),
                                 arguments->ignoreUnrecognized ? L"1" : L"0"});
     record("process-age", {processAge()});
-    record("modules", loadedModules());
+    record("private-bytes", {std::to_wstring(privateBytes())});
+    const std::vector<std::wstring> modules = loadedModules();
+    record("modules", std::vector<Field>(modules.begin(), modules.end()));
     void(JNICALL * exitHook)(jint) = nullptr;
     for (jint i = 0; i < arguments->nOptions && arguments->options; ++i) {
         const JavaVMOption& option = arguments->options[i];
@@ -272,6 +271,7 @@ jint JNICALL JNI_CreateJavaVM(JavaVM** pvm, void** penv, void* argumentsPointer)
             exitHook = reinterpret_cast<void(JNICALL*)(jint)>(option.extraInfo);
     }
     record("stack", {reservedStackSize()});
+    holdAt(L"create", s.createHold);
 
     if (machine.created) return finish(JNI_EEXIST);
     if (!isSupportedVersion(arguments->version)) return finish(JNI_EVERSION);

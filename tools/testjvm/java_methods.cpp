@@ -6,6 +6,8 @@
 #include "record_text.h"
 
 #include <cstdarg>
+#include <stdexcept>
+#include <string>
 
 namespace testjvm {
 
@@ -71,6 +73,19 @@ std::vector<Field> argumentFields(const Object* array) {
     return fields;
 }
 
+// The first element of a String[] as a decimal number; 0 when there is
+// none or it is no number.
+jint firstArgumentAsNumber(const Object* array) {
+    if (!array || array->elements.empty() || !array->elements[0]) return 0;
+    try {
+        std::size_t used = 0;
+        const int value = std::stoi(array->elements[0]->text, &used);
+        return used == array->elements[0]->text.size() ? value : 0;
+    } catch (const std::exception&) {
+        return 0;
+    }
+}
+
 bool isStringArray(const Object* array) { return array && array->type->name == "[Ljava/lang/String;"; }
 
 DWORD WINAPI applicationThread(void* parameter) {
@@ -94,6 +109,7 @@ void runApplicationMain(Env* env, const Object* arguments) {
         std::lock_guard guard(machine.lock);
         if (thread) machine.applicationThreads.push_back(thread);
     }
+    holdAt(L"main", s.mainHold);
     switch (s.end) {
     case MainEnd::Return:
         break;
@@ -306,7 +322,10 @@ Value invoke(Env* env, const MethodInfo& method, Object* self, const std::vector
         auto fields = argumentFields(argument(0));
         fields.insert(fields.begin(), returnsInt ? L"int" : L"void");
         record("secondaryMain", fields);
-        if (returnsInt) result.i = script().secondaryResult;
+        const Script& s = script();
+        holdAt(L"secondary", s.secondaryHold);
+        if (returnsInt) result.i = s.secondaryEcho ? firstArgumentAsNumber(argument(0)) : s.secondaryResult;
+        record("secondaryMain-returned", {returnsInt ? L"int" : L"void", std::to_wstring(result.i)});
         break;
     }
     }

@@ -21,8 +21,8 @@
 //   JNI_GetDefaultJavaVMInitArgs <version hex> <result> [<javaStackSize reported>]
 //   JNI_CreateJavaVM <version hex> <nOptions> <ignoreUnrecognized 0|1>
 //   process-age <milliseconds>             since the process was created
-//   modules <base name>...                 the modules loaded at that moment,
-//                                          in lower case
+//   private-bytes <bytes>                  the process's private bytes then
+//   modules <full path>...                 the modules loaded then
 //   option <index> <optionString> <extraInfo null|set>
 //   stack <bytes>                          the calling thread's reserved stack:
 //                                          GetCurrentThreadStackLimits' high
@@ -30,6 +30,8 @@
 //                                          reservation, which is at least the
 //                                          size given to CreateThread
 //   JNI_CreateJavaVM-returned <result>
+//   hold <create|main|secondary> <event name>  waiting for the test's event
+//   hold-released <create|main|secondary> <set|timeout>
 //   JVM_FindClassFromBootLoader <name> <found|missing>
 //   FindClass <name> <found|missing>
 //   GetMethodID, GetStaticMethodID <class> <name> <signature> <found|missing|initialisation failed>
@@ -58,11 +60,20 @@
 //   checkAndLoadMain <printToStderr> <mode> <name> <found|found without main|missing|javafx>
 //   main <count|\N> <argument|\N>...       main was called with this array
 //   secondaryMain <void|int> <count|\N> <argument|\N>...
+//   secondaryMain-returned <void|int> <the int returned, 0 for void>
 //   app-thread-start <milliseconds to live>, app-thread-end
 //   System.exit <code>, exit-hook <code>, exit-hook-returned
 //   DestroyJavaVM <application threads still running|no VM>, DestroyJavaVM-returned
+//                                          (it waits, as a JVM, for those
+//                                          threads and for every other
+//                                          thread still attached)
+//   modules-at-destroy <full path>...      the modules loaded when the VM is
+//                                          destroyed: all the launcher loaded
 //   AttachCurrentThread <thread name> <with|no arguments> <result>
-//   DetachCurrentThread <thread name|not attached> <result>
+//   DetachCurrentThread <thread name|not attached> <result> [<local references>]
+//                                          the thread's local references
+//                                          still live when it detached
+//                                          (a JVM frees them then)
 //   uncaught-exception <class>             a thread detached with it pending
 //   warning <text> <operation> <class>     as -Xcheck:jni would warn: a call
 //                                          made with an exception pending
@@ -71,6 +82,14 @@
 //                                          JNIEnv used on the wrong thread or
 //                                          after detaching, a call that does
 //                                          not match its method
+//
+// The test runtime's native splash library (splashscreen.cpp) records into
+// the same file:
+//   splash-load <library path>, splash-detach <normal|exit>
+//   SplashInit [<version of its dependency>]
+//   SplashLoadFile <bytes in hex|\N> <text in the ANSI code page|\N>
+//   SplashSetFileJarName <file name bytes> <file name text> <jar name bytes>
+//   SplashClose
 
 #include <optional>
 #include <string>
@@ -86,5 +105,9 @@ void openRecord(const std::wstring& folder);
 // Closes it, so that the folder can go once the library is unloaded.
 void closeRecord();
 void record(const char* event, const std::vector<Field>& fields = {});
+
+// 8-bit text from the launcher (VM options, the native splash's file
+// names) in the process's ANSI code page.
+[[nodiscard]] std::wstring fromAnsi(const char* text);
 
 } // namespace testjvm

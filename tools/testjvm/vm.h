@@ -102,6 +102,7 @@ struct Object {
 struct Ref {
     Object* object = nullptr;
     bool deleted = false;
+    DWORD thread = 0;  // the thread it was handed to
 };
 
 struct Vm;
@@ -184,6 +185,10 @@ std::optional<std::vector<Value>> readArguments(Env* env, const MethodInfo& meth
 // Runs the method; exceptions it throws are left pending on env.
 Value invoke(Env* env, const MethodInfo& method, Object* self, const std::vector<Value>& arguments);
 [[noreturn]] void systemExit(jint code);
+
+// Waits, at most a minute, for the test's event of this name (nothing for an
+// empty name), recording the wait.
+void holdAt(const wchar_t* point, const std::wstring& eventName);
 
 // ---- building the VM ----
 void defineClasses(Vm& machine);

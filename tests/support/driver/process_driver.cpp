@@ -1,5 +1,7 @@
 #include "support/driver/process_driver.h"
 
+#include <tlhelp32.h>
+
 #include <algorithm>
 #include <cwctype>
 #include <stdexcept>
@@ -59,22 +61,24 @@ Process Process::start(const LaunchOptions& options) {
     startup.cb = sizeof startup;
     PROCESS_INFORMATION info{};
     if (!CreateProcessW(options.executable.c_str(), writable.data(), nullptr, nullptr, FALSE,
-                        CREATE_UNICODE_ENVIRONMENT, environment.data(),
+                        CREATE_UNICODE_ENVIRONMENT | (options.suspended ? CREATE_SUSPENDED : 0), environment.data(),
                         options.workingDirectory ? options.workingDirectory->c_str() : nullptr, &startup, &info)) {
         throw std::runtime_error("CreateProcessW failed with " + std::to_string(GetLastError()));
     }
-    CloseHandle(info.hThread);
     Process process;
     process.process_ = info.hProcess;
+    process.thread_ = info.hThread;
     process.id_ = info.dwProcessId;
     process.commandLine_ = line;
     return process;
 }
 
 Process::Process(Process&& other) noexcept
-    : process_(std::exchange(other.process_, nullptr)), id_(other.id_), commandLine_(std::move(other.commandLine_)) {}
+    : process_(std::exchange(other.process_, nullptr)), thread_(std::exchange(other.thread_, nullptr)), id_(other.id_),
+      commandLine_(std::move(other.commandLine_)) {}
 
 Process::~Process() {
+    if (thread_) CloseHandle(thread_);
     if (!process_) return;
     if (running()) {
         TerminateProcess(process_, 0xDEAD);
@@ -90,11 +94,31 @@ std::optional<std::uint32_t> Process::wait(std::chrono::milliseconds timeout) co
     return code;
 }
 
+void Process::resume() const { ResumeThread(thread_); }
+
 bool Process::running() const { return WaitForSingleObject(process_, 0) == WAIT_TIMEOUT; }
 
 void Process::terminate(std::uint32_t code) const {
     TerminateProcess(process_, code);
     WaitForSingleObject(process_, 5000);
+}
+
+std::vector<std::wstring> loadedModules(const Process& process) {
+    std::vector<std::wstring> modules;
+    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPMODULE, process.id());
+    if (snapshot == INVALID_HANDLE_VALUE) return modules;
+    MODULEENTRY32W entry{};
+    entry.dwSize = sizeof entry;
+    for (BOOL more = Module32FirstW(snapshot, &entry); more; more = Module32NextW(snapshot, &entry))
+        modules.emplace_back(entry.szExePath);
+    CloseHandle(snapshot);
+    return modules;
+}
+
+std::wstring moduleName(const std::wstring& path) {
+    std::wstring name = path.substr(path.find_last_of(L"\\/") + 1);
+    for (wchar_t& c : name) c = static_cast<wchar_t>(towlower(c));
+    return name;
 }
 
 std::optional<std::uint32_t> runToEnd(const LaunchOptions& options, std::chrono::milliseconds timeout) {

@@ -25,6 +25,9 @@ struct LaunchOptions {
     std::optional<std::wstring> workingDirectory;
     // Changes to the inherited environment; nullopt removes the variable.
     std::map<std::wstring, std::optional<std::wstring>> environment;
+    // Made with CREATE_SUSPENDED: its first thread runs only after resume(),
+    // so that several processes can be let go at the same moment.
+    bool suspended = false;
 };
 
 class Process {
@@ -40,6 +43,8 @@ public:
     [[nodiscard]] DWORD id() const { return id_; }
     [[nodiscard]] HANDLE handle() const { return process_; }
     [[nodiscard]] const std::wstring& commandLine() const { return commandLine_; }
+    // Lets the first thread of a suspended process run.
+    void resume() const;
 
     // The full exit code, or nullopt when the process still runs after timeout.
     std::optional<std::uint32_t> wait(std::chrono::milliseconds timeout) const;
@@ -49,9 +54,18 @@ public:
 private:
     Process() = default;
     HANDLE process_ = nullptr;
+    HANDLE thread_ = nullptr;
     DWORD id_ = 0;
     std::wstring commandLine_;
 };
+
+// The full paths of the modules the running process has loaded
+// (CreateToolhelp32Snapshot); empty when they cannot be read.
+[[nodiscard]] std::vector<std::wstring> loadedModules(const Process& process);
+
+// The file name of a module path in lower case ("C:\x\User32.dll" gives
+// "user32.dll").
+[[nodiscard]] std::wstring moduleName(const std::wstring& path);
 
 // Runs to the end: starts, waits, and returns the exit code; nullopt on
 // time-out (the process is then terminated).
