@@ -25,7 +25,7 @@ void preloadRuntimeCLibraries(const std::wstring& jvmLibraryPath, const LaunchRe
     const std::wstring bin = runtimeBinFolderOf(jvmLibraryPath) + L"\\";
     for (const wchar_t* name : kRuntimeCLibraries) {
         const std::wstring path = bin + name;
-        if (!platform::pathExists(path)) continue;
+        if (!platform::fileExists(path)) continue;
         platform::Library library = platform::Library::loadFullPath(path);
         record.note("runtime library", {{"path", path}, {"loaded", static_cast<bool>(library)}});
         library.keepLoaded();
