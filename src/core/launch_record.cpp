@@ -91,12 +91,15 @@ void LaunchRecord::openFromEnvironment() {
 void LaunchRecord::openFile(const std::wstring& path) {
     file_ = platform::AppendFile::open(path);
     failed_ = false;
+    openedAtAge_ = platform::millisecondsSinceProcessCreation();
+    openedAt_ = std::chrono::steady_clock::now();
 }
 
 void LaunchRecord::write(std::string_view topic, std::initializer_list<RecordFact> facts) const {
     // The launch may be about to read the error code of its last call.
     const platform::ErrorCode error = platform::lastError();
-    std::string line = formatRecordLine(platform::millisecondsSinceProcessCreation(), topic, facts);
+    const std::chrono::duration<double, std::milli> sinceOpened = std::chrono::steady_clock::now() - openedAt_;
+    std::string line = formatRecordLine(openedAtAge_ + sinceOpened.count(), topic, facts);
     line += "\r\n";
     // One write per line keeps lines of several threads apart; after the
     // first failure nothing more is tried.

@@ -18,6 +18,7 @@
 
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <concepts>
 #include <cstdint>
 #include <initializer_list>
@@ -125,6 +126,11 @@ private:
     void write(std::string_view topic, std::initializer_list<RecordFact> facts) const;
 
     platform::AppendFile file_;
+    // The process's age when the file was opened, and the clock's reading
+    // then: later lines add the clock's progress, so that the creation time
+    // is asked for once.
+    double openedAtAge_ = 0;
+    std::chrono::steady_clock::time_point openedAt_{};
     // Set by the first write that fails: the record is given up then.
     mutable std::atomic<bool> failed_{false};
     mutable std::vector<std::pair<std::wstring, std::wstring>> embedded_;
