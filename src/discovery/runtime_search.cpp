@@ -214,9 +214,17 @@ std::wstring Launcher::searchRegistry(platform::RegistryView view) {
 
 void Launcher::collectCandidates(const RuntimeRegistryKey& key, platform::RegistryView view) {
     // The key is closed once its subkeys are listed.
-    const auto names = platform::RegistryKey::openForReading(key.root, std::wstring(key.path), view).subkeyNames();
-    if (record.enabled() && !names.empty())
+    std::vector<std::wstring> names;
+    bool opened = false;
+    {
+        const auto registryKey = platform::RegistryKey::openForReading(key.root, std::wstring(key.path), view);
+        opened = static_cast<bool>(registryKey);
+        names = registryKey.subkeyNames();
+    }
+    if (record.enabled() && opened)
         record.note("registry key", {{"key", keyName(key)}, {"view", viewWord(view)}, {"subkeys", names.size()}});
+    else
+        record.note("registry key", {{"key", keyName(key)}, {"view", viewWord(view)}, {"found", false}});
     const RuntimeFilter filter = runtimeFilter();
     const RuntimeVersion maximum = upperBound(maximumVersion);
     for (const auto& name : names) {
