@@ -68,8 +68,10 @@ RuntimeFilter Launcher::runtimeFilter() const {
 }
 
 std::wstring Launcher::searchRegistry(platform::RegistryView view) {
-    // A 32-bit runtime can only be run by the paired executable.
-    if (view == platform::RegistryView::ThirtyTwoBit && pairedExecutable.empty()) return {};
+    // A 32-bit runtime can only be run by the paired executable. The 32-bit
+    // launcher has searched this view already: it is its native one.
+    if (view == platform::RegistryView::ThirtyTwoBit && (pairedExecutable.empty() || kThirtyTwoBitLauncher))
+        return {};
 
     runtimeCandidates.clear();
     const RuntimeFilter filter = runtimeFilter();
