@@ -57,7 +57,7 @@ struct Application {
 double launcherAge(const TestRuntime& runtime, const Application& application) {
     TempFolder folder{L"bench-app"};
     TempFolder appData{L"bench-appdata"};
-    testsupport::copyFile(testsupport::builtFile(L"launcher.exe"), folder / L"app.exe");
+    testsupport::copyFile(testsupport::builtLauncher(), folder / L"app.exe");
     std::wstring ini = L"[Java Runtime Environment]\r\nMain Class=com.example.App\r\n";
     if (application.useJrePath) ini += L"JRE Path=" + runtime.home() + L"\r\n";
     ini += L"Virtual Machine Parameters=" + application.parameters + L"\r\n";

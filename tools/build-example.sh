@@ -1,8 +1,10 @@
 #!/bin/sh
-# The main job: builds the launcher and makes a ready-to-ship example
-# application folder from the Java example in example/ (its jar built with
-# javac, its .ini, the launcher copied under the application's name). When a
-# Windows Java runtime is at hand, the example is started under Wine.
+# The main job: builds the launcher (launcher.exe, and launcher32.exe, its
+# 32-bit build for the paired route), puts both with the licence into
+# dist/launcher/, and makes a ready-to-ship example application folder from
+# the Java example in example/ (its jar built with javac, its .ini, the
+# launcher copied under the application's name). When a Windows Java runtime
+# is at hand, the example is started under Wine.
 #
 #   tools/build-example.sh [--runtime DIR]
 #
@@ -21,8 +23,18 @@ while [ $# -gt 0 ]; do
 done
 
 tools/install-dependencies.sh
-cmake --preset windows >/dev/null
-cmake --build --preset windows --target launcher
+for preset in windows windows32; do
+    cmake --preset "$preset" >/dev/null
+    cmake --build --preset "$preset" --target launcher
+done
+
+# What a vendor ships beside the application: both launchers and the licence.
+rm -rf dist/launcher
+mkdir -p dist/launcher
+cp build/windows/bin/launcher.exe build/windows32/bin/launcher32.exe LICENSE dist/launcher/
+echo
+echo "The launchers are in $root/dist/launcher:"
+ls -l dist/launcher | sed 's/^/  /'
 
 # The example's jar.
 classes=build/example/classes
