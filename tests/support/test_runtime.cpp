@@ -113,9 +113,12 @@ const wchar_t* variantFile(JvmVariant variant) {
 }
 } // namespace
 
-TestRuntime::TestRuntime(JvmVariant variant, const testjvm::Script& script) : folder_(L"jre") {
-    copyFile(builtFile(L"testruntime\\java.dll"), folder_ / L"bin\\java.dll");
-    copyFile(builtFile(std::wstring(L"testruntime\\") + variantFile(variant)), jvmLibraryPath());
+TestRuntime::TestRuntime(JvmVariant variant, const testjvm::Script& script, RuntimeBuild build)
+    : folder_(build == RuntimeBuild::ThisBuild ? L"jre" : L"jre32") {
+    const std::wstring source =
+        (build == RuntimeBuild::ThisBuild ? binaryFolder() : thirtyTwoBitBuildFolder()) + L"\\testruntime\\";
+    copyFile(source + L"java.dll", folder_ / L"bin\\java.dll");
+    copyFile(source + variantFile(variant), jvmLibraryPath());
     writeScript(script);
 }
 
