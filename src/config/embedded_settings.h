@@ -4,6 +4,7 @@
 // wins. Empty while the executable carries no embedded settings.
 
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -19,6 +20,7 @@ public:
     void appendEntry(std::wstring key, std::wstring value);
     void clear() { sections_.clear(); }
     [[nodiscard]] bool empty() const noexcept { return sections_.empty(); }
+    [[nodiscard]] const std::vector<Section>& sections() const noexcept { return sections_; }
     // The value of the first entry with this key in the first section with
     // this name; empty when either is missing.
     [[nodiscard]] std::wstring embeddedValue(const std::wstring& section, const std::wstring& key) const;
@@ -26,3 +28,11 @@ public:
 private:
     std::vector<Section> sections_;
 };
+
+// The table of an embedded settings text. Lines end only at CR LF; a
+// byte-order mark at the start is dropped; "[Name]" (blanks and control
+// characters around it allowed) starts a section; in a section, a line's
+// first "=" parts key from value, both trimmed of white space (iswspace).
+// Nothing else has a meaning: no comments, no quotes, no escapes, and lines
+// before the first section are ignored.
+[[nodiscard]] EmbeddedSettings parseEmbeddedSettings(std::wstring_view text);

@@ -45,6 +45,9 @@ public:
     [[nodiscard]] bool readSettings();
     // readSettings for a given executable and its settings file.
     [[nodiscard]] bool readSettingsFrom(const std::wstring& executable, const std::wstring& settingsFile);
+    // The settings text embedded in the executable, deciphered with the key
+    // text that upgradeCode deciphers; empty without embedded settings.
+    [[nodiscard]] std::wstring loadEmbeddedSettingsText() const;
     // A layered store on the settings file, its embedded table filled.
     [[nodiscard]] LayeredSettingsFile openLayeredSettings(const std::wstring& path) const;
 

@@ -6,6 +6,7 @@
 #include "config/settings_paths.h"
 #include "discovery/jvm_library.h"
 #include "discovery/runtime_ranking.h"
+#include "platform/full_path.h"
 
 namespace {
 
@@ -25,9 +26,12 @@ bool Launcher::findJavaRuntime() {
     bool serverVm = false;
 
     // The folder named in the settings, used as written and not checked
-    // against the version bounds.
+    // against the version bounds. A relative one is taken against the
+    // current directory, once, so that the library found is the library
+    // loaded: a relative library path would be looked for in the launcher's
+    // folder first.
     if (!jrePath.empty()) {
-        jvmLibraryPath = resolveJvmLibrary(withTrailingSeparator(jrePath), jvmType, serverVm);
+        jvmLibraryPath = resolveJvmLibrary(withTrailingSeparator(platform::fullPathName(jrePath)), jvmType, serverVm);
         if (!jvmLibraryPath.empty()) {
             checkJvmArchitecture();
             return true;

@@ -1,9 +1,16 @@
 #include "platform/dialog.h"
 
+#include <cstdio>
+
 namespace platform {
 
-// The host has no desktop: a dialog cannot be created.
-std::intptr_t Dialog::runModal(int, WindowHandle) { return -1; }
+// The host has no desktop: a dialog cannot be created. That one was asked
+// for is written to standard error, framed so that tests can pick it out.
+std::intptr_t Dialog::runModal(int templateId, WindowHandle) {
+    std::fprintf(stderr, "[dialog %d]\n", templateId);
+    std::fflush(stderr);
+    return -1;
+}
 void Dialog::onCommand(int, int) {}
 bool Dialog::onMessage(unsigned, std::uintptr_t, std::intptr_t, std::intptr_t&) { return false; }
 WindowHandle Dialog::item(int) const { return nullptr; }

@@ -11,7 +11,11 @@ namespace platform {
 
 class Library {
 public:
-    // LoadLibraryW with a full path (a runtime's jvm.dll, splashscreen.dll).
+    // A library of a runtime (jvm.dll, splashscreen.dll) by its full path:
+    // LoadLibraryExW with LOAD_WITH_ALTERED_SEARCH_PATH, so that the
+    // libraries it imports are looked for in its own folder, then the system
+    // folders, and not in the launcher's folder. (The current directory and
+    // "Path" still follow: what must not come from there is loaded first.)
     static Library loadFullPath(const std::wstring& path);
     // LoadLibraryExW(name, LOAD_LIBRARY_SEARCH_SYSTEM32): system DLLs that are
     // not known DLLs (dbghelp.dll, gdiplus.dll).

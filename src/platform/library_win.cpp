@@ -4,7 +4,9 @@
 
 namespace platform {
 
-Library Library::loadFullPath(const std::wstring& path) { return Library(LoadLibraryW(path.c_str())); }
+Library Library::loadFullPath(const std::wstring& path) {
+    return Library(LoadLibraryExW(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH));
+}
 
 Library Library::loadFromSystemFolder(const std::wstring& name) {
     return Library(LoadLibraryExW(name.c_str(), nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32));

@@ -24,6 +24,9 @@ void releaseWindowFramework();
 
 [[nodiscard]] std::uint32_t currentProcessId();
 
+// ExitProcess: ends the process at once with the code.
+[[noreturn]] void exitProcess(std::int32_t code);
+
 // A started child process. Starting never reports failure by itself: an
 // unstarted child has empty handles, and waiting on it returns at once.
 class ChildProcess {

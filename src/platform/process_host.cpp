@@ -3,6 +3,9 @@
 
 #include <unistd.h>
 
+#include <cstdio>
+#include <cstdlib>
+
 #include <fstream>
 #include <sstream>
 
@@ -24,6 +27,11 @@ void useSystemDefaultThreadLocale() {}
 void touchWindowManager() {}
 
 std::uint32_t currentProcessId() { return static_cast<std::uint32_t>(getpid()); }
+
+void exitProcess(std::int32_t code) {
+    std::fflush(nullptr);
+    std::_Exit(code);
+}
 
 // Child processes are not started on the host.
 ChildProcess ChildProcess::start(const std::wstring&, const std::wstring&) { return {}; }

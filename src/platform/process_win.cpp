@@ -17,6 +17,8 @@ void touchWindowManager() { DefWindowProcW(nullptr, 0, 0, 0); }
 
 std::uint32_t currentProcessId() { return GetCurrentProcessId(); }
 
+void exitProcess(std::int32_t code) { ExitProcess(static_cast<UINT>(code)); }
+
 ChildProcess ChildProcess::start(const std::wstring& application, const std::wstring& commandLine) {
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;

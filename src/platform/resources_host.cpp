@@ -14,4 +14,12 @@ std::wstring loadCatalogueString(unsigned id) {
     return found == catalogue.end() ? std::wstring() : found->second;
 }
 
+LanguageId userDefaultLanguage() { return 0x0409; }
+
+// A host executable carries no resources: every lookup fails, as
+// FindResourceExW does for a module without them.
+ResourceHandle findResource(ModuleHandle, unsigned, unsigned, LanguageId) { return nullptr; }
+
+std::string resourceBytes(ModuleHandle, ResourceHandle) { return {}; }
+
 } // namespace platform

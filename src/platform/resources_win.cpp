@@ -4,6 +4,14 @@
 
 namespace platform {
 
+namespace {
+
+HMODULE moduleOrOwn(ModuleHandle module) {
+    return module ? static_cast<HMODULE>(module) : GetModuleHandleW(nullptr);
+}
+
+} // namespace
+
 std::wstring loadCatalogueString(unsigned id) {
     // A string table block holds 16 strings, each a length followed by that
     // many UTF-16 units; block n holds the ids 16 * (n - 1) to 16 * n - 1.
@@ -24,6 +32,24 @@ std::wstring loadCatalogueString(unsigned id) {
     const DWORD length = units[position];
     if (position + 1 + length > totalUnits) return {};
     return std::wstring(units + position + 1, length);
+}
+
+LanguageId userDefaultLanguage() { return GetUserDefaultLangID(); }
+
+ResourceHandle findResource(ModuleHandle module, unsigned type, unsigned id, LanguageId language) {
+    return FindResourceExW(moduleOrOwn(module), MAKEINTRESOURCEW(type), MAKEINTRESOURCEW(id), language);
+}
+
+std::string resourceBytes(ModuleHandle module, ResourceHandle resource) {
+    if (!resource) return {};
+    HMODULE owner = moduleOrOwn(module);
+    HRSRC found = static_cast<HRSRC>(const_cast<void*>(resource));
+    HGLOBAL loaded = LoadResource(owner, found);
+    if (!loaded) return {};
+    const void* data = LockResource(loaded);
+    const DWORD size = SizeofResource(owner, found);
+    if (!data || size == 0) return {};
+    return std::string(static_cast<const char*>(data), size);
 }
 
 } // namespace platform

@@ -2,26 +2,74 @@
 
 #include "core/messages.h"
 #include "platform/threads.h"
+#include "vmhost/helper_exit_watch.h"
 #include "vmhost/java_strings.h"
 
 #include <algorithm>
 
 namespace {
 
+enum class ClassPresence { Present, Missing, Unknown };
+
+// Class.forName(name, false, ClassLoader.getSystemClassLoader()): the class
+// is loaded as the runtime's launcher helper loads it, and not initialised,
+// so that its static initialiser runs no earlier than under the helper.
+// Missing leaves the loader's exception pending; Unknown, when the runtime
+// cannot be asked, leaves nothing pending.
+ClassPresence probeClass(JNIEnv* env, jstring dottedName) {
+    jclass classClass = env->FindClass("java/lang/Class");
+    jclass loaderClass = classClass ? env->FindClass("java/lang/ClassLoader") : nullptr;
+    jmethodID forName = loaderClass ? env->GetStaticMethodID(classClass, "forName",
+                                                             "(Ljava/lang/String;ZLjava/lang/ClassLoader;)Ljava/lang/Class;")
+                                    : nullptr;
+    jmethodID systemLoader =
+        forName ? env->GetStaticMethodID(loaderClass, "getSystemClassLoader", "()Ljava/lang/ClassLoader;") : nullptr;
+    jobject loader = systemLoader ? env->CallStaticObjectMethod(loaderClass, systemLoader) : nullptr;
+    if (!loader) {
+        env->ExceptionClear();
+        return ClassPresence::Unknown;
+    }
+    const jobject found = env->CallStaticObjectMethod(classClass, forName, dottedName, JNI_FALSE, loader);
+    return found ? ClassPresence::Present : ClassPresence::Missing;
+}
+
 // The runtime's own launcher helper loads the class as the java command
-// does; it takes the name with dots.
-jclass loadThroughBootLoader(JNIEnv* env, FindClassFromBootLoaderFunction findBootClass,
-                             const std::wstring& mainClassName) {
-    jclass helper = findBootClass(env, "sun/launcher/LauncherHelper");
-    if (!helper) return nullptr;
+// does; it takes the name with dots. Null when there is no helper or it gave
+// no class (nothing is left pending then); missingReported when the class is
+// known to be missing and message 215 has been shown.
+jclass loadThroughHelper(Launcher& launcher, bool& missingReported) {
+    JNIEnv* env = launcher.jniEnv;
+    const auto giveUp = [env]() -> jclass {
+        env->ExceptionClear();
+        return nullptr;
+    };
+    jclass helper = launcher.findBootClassEntry(env, "sun/launcher/LauncherHelper");
+    if (!helper) return giveUp();
     jmethodID checkAndLoadMain =
         env->GetStaticMethodID(helper, "checkAndLoadMain", "(ZILjava/lang/String;)Ljava/lang/Class;");
-    if (!checkAndLoadMain) return nullptr;
-    std::wstring dotted = mainClassName;
+    if (!checkAndLoadMain) return giveUp();
+    std::wstring dotted = launcher.mainClassName;
     std::replace(dotted.begin(), dotted.end(), L'/', L'.');
     jstring name = newJavaString(env, dotted);
-    if (!name) return nullptr;
-    return static_cast<jclass>(env->CallStaticObjectMethod(helper, checkAndLoadMain, JNI_TRUE, jint{1}, name));
+    if (!name) return giveUp();
+
+    // The helper ends the process when it cannot use the class: whether the
+    // class itself is there is asked first, so that the message can say
+    // which of the two is wrong.
+    const ClassPresence presence = probeClass(env, name);
+    if (presence == ClassPresence::Missing) {
+        env->ExceptionDescribe();
+        showErrorMessage(launcher.messageOwnerWindow, MessageId::MainClassNotFound, launcher.mainClassName);
+        missingReported = true;
+        return nullptr;
+    }
+    const HelperExitWatch watch(launcher, presence == ClassPresence::Present
+                                              ? loadMessage(MessageId::MainMethodMissing)
+                                              : formatMessage(loadMessage(MessageId::MainClassNotFound),
+                                                              launcher.mainClassName));
+    auto* mainClass =
+        static_cast<jclass>(env->CallStaticObjectMethod(helper, checkAndLoadMain, JNI_TRUE, jint{1}, name));
+    return mainClass ? mainClass : giveUp();
 }
 
 // FindClass with the slash-form name, as modified UTF-8 from the VM itself.
@@ -45,42 +93,58 @@ jclass loadDirectly(JNIEnv* env, const std::wstring& mainClassName, platform::Wi
     return mainClass;
 }
 
-// The static main of the class; when it has none, the pending
-// NoSuchMethodError is printed for the error stream and the user gets
-// message 216.
-jmethodID findMain(JNIEnv* env, jclass mainClass, platform::WindowHandle owner) {
+// Whether the pending exception is a NoSuchMethodError; it stays pending.
+bool isNoSuchMethodError(JNIEnv* env, jthrowable exception) {
+    env->ExceptionClear();
+    jclass noSuchMethod = env->FindClass("java/lang/NoSuchMethodError");
+    const bool isIt = !noSuchMethod || env->IsInstanceOf(exception, noSuchMethod);
+    env->ExceptionClear();
+    env->Throw(exception);
+    return isIt;
+}
+
+// An exception the application's own code left pending, from main or from
+// the class's static initialiser.
+void onApplicationException(Launcher& launcher, jthrowable exception) {
+    // The launcher's own splash window is closed here.
+    if (launcher.failureCheck && launcher.showExceptionDialog(exception)) (void)launcher.callSystemExit();
+}
+
+// GetStaticMethodID of main, which also initialises a class the helper
+// loaded. A class without main gets message 216; an exception from its
+// static initialiser is the application's own and goes where one from main
+// goes. Null either way.
+jmethodID findMain(Launcher& launcher, jclass mainClass) {
+    JNIEnv* env = launcher.jniEnv;
     jmethodID main = env->GetStaticMethodID(mainClass, "main", "([Ljava/lang/String;)V");
-    if (!main) {
-        // A conforming VM always leaves NoSuchMethodError pending here.
+    if (main) return main;
+    jthrowable exception = env->ExceptionOccurred();
+    if (exception && !isNoSuchMethodError(env, exception)) {
+        onApplicationException(launcher, exception);
         if (env->ExceptionOccurred()) env->ExceptionDescribe();
-        showErrorMessage(owner, loadMessage(MessageId::MainMethodMissing));
+        return nullptr;
     }
-    return main;
+    // A conforming VM leaves NoSuchMethodError pending: it is printed for the
+    // error stream, and the user is told.
+    if (exception) env->ExceptionDescribe();
+    showErrorMessage(launcher.messageOwnerWindow, loadMessage(MessageId::MainMethodMissing));
+    return nullptr;
 }
 
 // Finds the class and its main, calls it and deals with what it leaves
 // pending. False when main could not be called.
 bool callMain(Launcher& launcher) {
     JNIEnv* env = launcher.jniEnv;
-    const platform::WindowHandle owner = launcher.messageOwnerWindow;
-    // The class and its main are looked up directly first even when the
-    // runtime's launcher helper will load the class: the helper ends the
-    // process itself when either is missing, with no more than a line on the
-    // error stream, and the user is to be told what is missing.
-    jclass mainClass = loadDirectly(env, launcher.mainClassName, owner);
-    if (!mainClass) return false;
-    jmethodID main = findMain(env, mainClass, owner);
-    if (!main) return false;
+    jclass mainClass = nullptr;
     if (launcher.findBootClassEntry) {
-        if (jclass loaded = loadThroughBootLoader(env, launcher.findBootClassEntry, launcher.mainClassName)) {
-            mainClass = loaded;
-            main = findMain(env, mainClass, owner);
-            if (!main) return false;
-        } else {
-            // What the failed route left pending must not disturb the launch.
-            env->ExceptionClear();
-        }
+        bool missingReported = false;
+        mainClass = loadThroughHelper(launcher, missingReported);
+        if (missingReported) return false;
     }
+    if (!mainClass) mainClass = loadDirectly(env, launcher.mainClassName, launcher.messageOwnerWindow);
+    if (!mainClass) return false;
+    const jmethodID main = findMain(launcher, mainClass);
+    if (!main) return false;
 
     jobjectArray javaArguments = newStringArray(env, launcher.arguments);
     if (!javaArguments) {
@@ -92,10 +156,7 @@ bool callMain(Launcher& launcher) {
     if (launcher.mainStartedEvent) launcher.mainStartedEvent.set();
     env->CallStaticVoidMethod(mainClass, main, javaArguments);
 
-    if (jthrowable exception = env->ExceptionOccurred()) {
-        // The launcher's own splash window is closed here.
-        if (launcher.failureCheck && launcher.showExceptionDialog(exception)) (void)launcher.callSystemExit();
-    }
+    if (jthrowable exception = env->ExceptionOccurred()) onApplicationException(launcher, exception);
     return true;
 }
 

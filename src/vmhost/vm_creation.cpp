@@ -2,6 +2,7 @@
 
 #include "core/messages.h"
 #include "platform/threads.h"
+#include "vmhost/helper_exit_watch.h"
 #include "vmhost/jni_interface.h"
 
 #include <type_traits>
@@ -17,8 +18,9 @@ static_assert(std::is_same_v<decltype(JNINativeInterface_::FindClass), jclass(__
 namespace {
 
 // Hooks the VM calls on exit and abort; each returns at once so that the VM
-// goes on with its own exit or abort.
-void JNICALL vmExitHook(jint) {}
+// goes on with its own exit or abort, but for the exit of a launcher helper
+// that gave up on the main class, which is reported.
+void JNICALL vmExitHook(jint) { HelperExitWatch::onVmExit(); }
 void JNICALL vmAbortHook() {}
 
 char abortOption[] = "abort";

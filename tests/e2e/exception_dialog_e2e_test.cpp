@@ -45,8 +45,8 @@ bool isExceptionDialog(HWND window) {
 // One launch that shows the dialog.
 class ShownDialog {
 public:
-    ShownDialog()
-        : runtime_(testsupport::JvmVariant::Complete, throwingScript()), application_(runtime_, failureCheck()) {
+    explicit ShownDialog(const testjvm::Script& script = throwingScript())
+        : runtime_(testsupport::JvmVariant::Complete, script), application_(runtime_, failureCheck()) {
         process_.emplace(testdriver::Process::start(application_.launchOptions()));
         dialog_ = testdriver::waitForWindow(*process_, 30s, isExceptionDialog);
     }
@@ -89,6 +89,27 @@ TEST(ExceptionDialog, ShowsTheStackTraceReadOnlyWithItsCharactersIntact) {
 
     testdriver::pressButton(shown.dialog(), ignoreButton);
     EXPECT_EQ(shown.process().wait(30s), 0u);
+}
+
+// The class's static initialiser runs when main is looked up, after the
+// launcher helper; what it throws is shown as one from main would be. main
+// was never called, so even Ignore ends the launch with -1.
+TEST(ExceptionDialog, ShowsWhatTheStaticInitialiserThrew) {
+    testjvm::Script script = e2e::applicationScript();
+    script.initialiserThrows = true;
+    ShownDialog shown(script);
+    ASSERT_NE(shown.dialog(), nullptr) << "no exception dialog";
+    EXPECT_EQ(shown.text(stackTraceBox), L"java.lang.ExceptionInInitializerError\r\n"
+                                         L"Caused by: java.lang.IllegalStateException: thrown by the static "
+                                         L"initialiser\r\n\tat com.example.App.<clinit>(App.java:3)\r\n");
+    testdriver::pressButton(shown.dialog(), ignoreButton);
+    EXPECT_EQ(shown.process().wait(30s), 0xFFFFFFFFu);
+    const auto record = shown.record();
+    EXPECT_FALSE(record.mainArguments());
+    EXPECT_FALSE(record.has("System.exit"));
+    EXPECT_EQ(record.printed(L"stderr"), L"") << "the dialog took the exception";
+    EXPECT_EQ(record.unexpectedCalls(), std::vector<std::wstring>{});
+    EXPECT_EQ(record.warnings(), std::vector<std::wstring>{});
 }
 
 struct Answer {

@@ -81,7 +81,8 @@ TEST_F(LauncherSearch, SettingsFolderComesFirst) {
     fixtures::makeRuntimeHome(app.folder.path(), {{L"server"}, true});
     fixtures::makeRuntimeHome(app.folder / L"chosen", {{L"client"}, false});
     app.writeSettings({{L"Java Runtime Environment", L"JRE Path", L"chosen"}});  // against the current directory
-    expectChosen(run(), L"chosen\\bin\\client\\jvm.dll");
+    // The library is named, and loaded, by its full path.
+    expectChosen(run(), app.folder / L"chosen\\bin\\client\\jvm.dll");
 }
 
 TEST_F(LauncherSearch, FolderWithoutTheMarkerIsNoRuntime) {

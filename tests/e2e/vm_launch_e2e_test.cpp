@@ -45,12 +45,6 @@ struct Launch {
     ApplicationFolder application;
 };
 
-bool foundByFindClass(const RuntimeRecord& record, const std::wstring& name) {
-    for (const auto& event : record.all("FindClass"))
-        if (event.field(0) == name && event.field(1) == L"found") return true;
-    return false;
-}
-
 void expectNoMisuse(const RuntimeRecord& record) {
     EXPECT_EQ(record.unexpectedCalls(), std::vector<std::wstring>{});
     EXPECT_EQ(record.warnings(), std::vector<std::wstring>{});
@@ -159,12 +153,23 @@ TEST_P(MainClassRoute, ReachesMainThroughTheHelperWithDotsOrFindClassWithSlashes
         EXPECT_EQ(helper->field(0), L"true");
         EXPECT_EQ(helper->field(1), L"1");
         EXPECT_EQ(helper->field(2), L"com.example.App");
+        // Whether the class is there is asked first, the way the helper
+        // loads it: the system class loader, without initialising it.
+        const auto probe = record.first("Class.forName");
+        ASSERT_TRUE(probe);
+        EXPECT_EQ(probe->field(0), L"com.example.App");
+        EXPECT_EQ(probe->field(1), L"false");
+        EXPECT_LT(position(record, "Class.forName"), position(record, "checkAndLoadMain"));
+        EXPECT_FALSE(record.foundByFindClass(L"com/example/App"));
     } else {
         EXPECT_FALSE(helper);
+        EXPECT_TRUE(record.foundByFindClass(L"com/example/App"));
     }
-    // The class is looked up directly in every case, before the helper is
-    // asked, so that a missing class or main can be reported.
-    EXPECT_TRUE(foundByFindClass(record, L"com/example/App"));
+    // The class is initialised once, after the helper has chosen it.
+    ASSERT_EQ(record.all("initialise").size(), 1u);
+    if (GetParam().throughHelper) {
+        EXPECT_LT(position(record, "checkAndLoadMain"), position(record, "initialise"));
+    }
     expectNoMisuse(record);
 }
 
@@ -188,31 +193,38 @@ TEST(LaunchedVm, AMissingMainClassShowsMessage215BeforeTheHelperIsAsked) {
     EXPECT_FALSE(record.first("checkAndLoadMain"));
     // The failed lookup is described on standard error.
     EXPECT_EQ(record.printed(L"stderr"),
-              L"Exception in thread \"main\" java.lang.NoClassDefFoundError: com/example/Missing\r\n");
+              L"Exception in thread \"main\" java.lang.ClassNotFoundException: com.example.Missing\r\n");
     expectNoMisuse(record);
 }
 
+// A helper that hands back a class without main, and the direct route.
 TEST(LaunchedVm, AClassWithoutMainShowsMessage216AndEndsWithMinusOne) {
-    Script script = e2e::applicationScript();
-    script.hasMain = false;
-    Launch launch(script);
-    const auto outcome = launch.run();
-    ASSERT_EQ(outcome.boxes.size(), 1u);
-    EXPECT_EQ(outcome.boxes[0].text, L"No main method found in specified class.\n");
-    EXPECT_EQ(outcome.exitCode, 0xFFFFFFFFu);
-    const auto record = launch.record();
-    EXPECT_FALSE(record.mainArguments());
-    // A JVM leaves NoSuchMethodError pending; it is described as well.
-    EXPECT_EQ(record.printed(L"stderr"), L"Exception in thread \"main\" java.lang.NoSuchMethodError: main\r\n");
-    expectNoMisuse(record);
+    for (const JvmVariant variant : {JvmVariant::Complete, JvmVariant::WithoutFindClassFromBootLoader}) {
+        SCOPED_TRACE(variant == JvmVariant::Complete ? "through the helper" : "directly");
+        Script script = e2e::applicationScript();
+        script.hasMain = false;
+        Launch launch(script, {}, variant);
+        const auto outcome = launch.run();
+        ASSERT_EQ(outcome.boxes.size(), 1u);
+        EXPECT_EQ(outcome.boxes[0].text, L"No main method found in specified class.\n");
+        EXPECT_EQ(outcome.exitCode, 0xFFFFFFFFu);
+        const auto record = launch.record();
+        EXPECT_FALSE(record.mainArguments());
+        // A JVM leaves NoSuchMethodError pending; it is described as well.
+        EXPECT_EQ(record.printed(L"stderr"), L"Exception in thread \"main\" java.lang.NoSuchMethodError: main\r\n");
+        expectNoMisuse(record);
+    }
 }
 
-// A JDK's helper ends the process with 1 when the class or its main is
-// missing; the launcher reports both before the helper could do so.
+// A JDK's helper ends the process with System.exit(1) when the class or its
+// main cannot be used (Java 17's also for a main that is not public). The
+// missing class is found before the helper is asked; the helper's own exit
+// is caught in the VM's exit hook, which tells the user and ends with -1.
 struct HelperExitCase {
     const wchar_t* mainClass;
     bool hasMain;
     const wchar_t* message;
+    bool helperAsked;
 };
 
 class HelperThatExitsAsTheJdks : public testing::TestWithParam<HelperExitCase> {};
@@ -229,15 +241,81 @@ TEST_P(HelperThatExitsAsTheJdks, NeverEndsTheLaunchSilently) {
     EXPECT_EQ(outcome.boxes[0].text, GetParam().message);
     EXPECT_EQ(outcome.exitCode, 0xFFFFFFFFu);
     const auto record = launch.record();
-    EXPECT_FALSE(record.first("checkAndLoadMain"));
-    EXPECT_FALSE(record.first("exit-hook"));
+    EXPECT_EQ(record.has("checkAndLoadMain"), GetParam().helperAsked);
+    if (GetParam().helperAsked) {
+        ASSERT_TRUE(record.first("exit-hook"));
+        EXPECT_EQ(record.first("exit-hook")->field(0), L"1");
+        EXPECT_FALSE(record.has("exit-hook-returned")) << "the hook ends the process itself";
+    } else {
+        EXPECT_FALSE(record.has("exit-hook"));
+    }
+    EXPECT_FALSE(record.has("initialise"));
     expectNoMisuse(record);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     MissingClassOrMain, HelperThatExitsAsTheJdks,
-    testing::Values(HelperExitCase{L"com.example.Missing", true, L"Could not find the main class com/example/Missing.\n"},
-                    HelperExitCase{L"com.example.App", false, L"No main method found in specified class.\n"}));
+    testing::Values(
+        HelperExitCase{L"com.example.Missing", true, L"Could not find the main class com/example/Missing.\n", false},
+        HelperExitCase{L"com.example.App", false, L"No main method found in specified class.\n", true}));
+
+TEST(LaunchedVm, ASystemExitOfTheApplicationIsNotTakenForTheHelpers) {
+    Script script = e2e::applicationScript();
+    script.helper = testjvm::HelperMode::ExitOnFailure;
+    script.end = testjvm::MainEnd::Exit;
+    script.exitCode = 1;
+    Launch launch(script);
+    const auto outcome = launch.run();
+    EXPECT_TRUE(outcome.boxes.empty());
+    EXPECT_EQ(outcome.exitCode, 1u);
+    EXPECT_TRUE(launch.record().has("exit-hook-returned"));
+}
+
+// A JavaFX application class needs no main: the helper answers with its own
+// launcher class, whose main starts the application.
+TEST(LaunchedVm, AJavaFxApplicationWithoutMainStartsThroughTheHelpersClass) {
+    Script script = e2e::applicationScript();
+    script.kind = testjvm::MainKind::JavaFx;
+    script.hasMain = false;
+    script.helper = testjvm::HelperMode::ExitOnFailure;
+    Launch launch(script);
+    const auto outcome = launch.run({L"doc.txt"});
+    EXPECT_TRUE(outcome.boxes.empty());
+    EXPECT_EQ(outcome.exitCode, 0u);
+    const auto record = launch.record();
+    ASSERT_TRUE(record.mainArguments());
+    EXPECT_EQ(*record.mainArguments(), (std::vector<std::optional<std::wstring>>{L"doc.txt"}));
+    const auto call = record.first("CallStaticVoidMethodV");
+    ASSERT_TRUE(call);
+    EXPECT_EQ(call->field(0), L"sun.launcher.LauncherHelper$FXHelper");
+    EXPECT_EQ(call->field(1), L"main");
+    expectNoMisuse(record);
+}
+
+// The helper loads the class without initialising it; its static
+// initialiser runs when main is looked up. What it throws is the
+// application's own exception: the exception dialog shows it with "Failure
+// Check", and without, it is described on standard error. Either way main is
+// never called and the launch ends with -1.
+TEST(LaunchedVm, AStaticInitialiserThatThrowsTakesTheExceptionPathAfterTheHelper) {
+    Script script = e2e::applicationScript();
+    script.initialiserThrows = true;
+    Launch launch(script);
+    const auto outcome = launch.run();
+    EXPECT_TRUE(outcome.boxes.empty()) << "first box: " << testing::PrintToString(outcome.boxes.front().text);
+    EXPECT_EQ(outcome.exitCode, 0xFFFFFFFFu);
+    const auto record = launch.record();
+    EXPECT_FALSE(record.mainArguments());
+    const auto initialised = record.first("initialise");
+    ASSERT_TRUE(initialised);
+    EXPECT_EQ(initialised->field(1), L"exception");
+    EXPECT_LT(position(record, "checkAndLoadMain"), position(record, "initialise"));
+    EXPECT_EQ(record.printed(L"stderr"),
+              L"Exception in thread \"main\" java.lang.ExceptionInInitializerError\r\n"
+              L"Caused by: java.lang.IllegalStateException: thrown by the static initialiser\r\n"
+              L"\tat com.example.App.<clinit>(App.java:3)\r\n");
+    expectNoMisuse(record);
+}
 
 // ---- failures of the VM and the library ----
 

@@ -129,20 +129,97 @@ TEST_P(RealJvm, DirectRouteReportsAMissingClassAndAMissingMain) {
 }
 
 // The runtime's launcher helper ends the process itself (System.exit(1)) when
-// it cannot load the class or finds no main, with only a line on standard
-// error; the launcher looks both up first and tells the user.
-TEST_P(RealJvm, BootLoaderRouteReportsAMissingClassAndAMissingMainItself) {
+// it cannot use the class, with only a line on standard error. The launcher
+// asks whether the class is there before the helper runs, and the helper's
+// own exit is caught: the user is told which of the two is missing, and the
+// process ends with -1.
+TEST_P(RealJvm, HelperRouteReportsAMissingClassAndAMissingMain) {
     const struct {
         const char* mainClass;
         const char* message;
-    } cases[] = {{"scenario/Missing", "Could not find the main class scenario/Missing.\n"},
-                 {"scenario/NoMain", "No main method found in specified class.\n"}};
+        const char* printed;
+    } cases[] = {{"scenario/Missing", "Could not find the main class scenario/Missing.\n",
+                  "java.lang.ClassNotFoundException: scenario.Missing"},
+                 {"scenario/NoMain", "No main method found in specified class.\n",
+                  "Error: Main method not found in class scenario.NoMain"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.mainClass);
         const auto result = runScenario(launch(c.mainClass));
         EXPECT_EQ(result.exitCode, kRunPhaseFailed) << result.error;
         EXPECT_EQ(result.messageBoxes, std::vector<std::string>{c.message});
+        EXPECT_NE(result.error.find(c.printed), std::string::npos) << result.error;
     }
+}
+
+// Java 17's helper rejects a main that is not public by ending the process;
+// from Java 25 on it accepts one that is not private. Either way the user is
+// never left with a process that ended silently.
+TEST_P(RealJvm, NonPublicMainIsRunOrReportedAsTheRuntimesHelperDecides) {
+    ASSERT_GT(GetParam().feature, 0) << "no JAVA_VERSION in the release file of " << GetParam().libjvm;
+    const std::string ran = folder / "main";
+    const auto result = runScenario(join(launch("scenario.PackagePrivateMain"), property("main", ran)));
+    if (GetParam().feature >= 25) {
+        EXPECT_EQ(result.exitCode, 0) << result.error;
+        expectNoMessageBox(result);
+        EXPECT_EQ(readFile(ran), "main ran");
+    } else {
+        EXPECT_EQ(result.exitCode, kRunPhaseFailed) << result.error;
+        EXPECT_EQ(result.messageBoxes, std::vector<std::string>{"No main method found in specified class.\n"});
+        EXPECT_EQ(readFile(ran), "");
+    }
+}
+
+// The helper loads the class without initialising it; its static initialiser
+// runs when main is looked up, after the helper, and what it throws is the
+// application's own exception: printed on standard error, or shown in the
+// exception dialog with "Failure Check". Never "Could not find the main class".
+TEST_P(RealJvm, StaticInitialiserRunsAfterTheHelperAndItsExceptionTakesMainsPath) {
+    for (const bool failureCheck : {false, true}) {
+        SCOPED_TRACE(failureCheck ? "with Failure Check" : "without Failure Check");
+        const std::string order = folder / "order";
+        const std::string ran = folder / "main";
+        std::remove(order.c_str());
+        auto flags = join(launch("scenario.InitFails", {"--option", "--add-opens=java.base/sun.launcher=ALL-UNNAMED"}),
+                          join(property("order", order), property("main", ran)));
+        if (failureCheck) flags.push_back("--failure-check");
+        const auto result = runScenario(flags);
+        EXPECT_EQ(result.exitCode, kRunPhaseFailed) << result.error;
+        expectNoMessageBox(result);
+        EXPECT_EQ(readFile(order), "after the helper");
+        EXPECT_EQ(readFile(ran), "");
+        if (failureCheck) {
+            // The host has no desktop: the dialog is asked for, cannot be
+            // created, and that means Stop.
+            EXPECT_NE(result.error.find("[dialog 231]"), std::string::npos) << result.error;
+        } else {
+            EXPECT_EQ(result.error.find("[dialog"), std::string::npos) << result.error;
+            EXPECT_NE(result.error.find("java.lang.ExceptionInInitializerError"), std::string::npos) << result.error;
+            EXPECT_NE(result.error.find("thrown by the static initialiser"), std::string::npos) << result.error;
+        }
+    }
+}
+
+// A subclass of javafx.application.Application needs no main: with JavaFX in
+// the boot layer the helper answers with its own launcher class, whose main
+// starts the application. Here start() records that it ran and ends the
+// platform at once, on a virtual display of the test's own.
+TEST_P(RealJvm, JavaFxApplicationWithoutMainIsStartedByTheHelper) {
+    ASSERT_STRNE(OPENJFX_MODULES, "") << "openjfx is not installed (tools/install-dependencies.sh installs it)";
+    const VirtualDisplay display;
+    ASSERT_FALSE(display.name().empty()) << "Xvfb did not start";
+    const std::string started = folder / "started";
+    const std::vector<std::string> flags{
+        "--jvm", GetParam().libjvm, "--main", "scenariofx.NoMainApplication",
+        "--option", "-Djava.class.path=" FX_SCENARIO_CLASSES,
+        "--option", "--module-path=" OPENJFX_MODULES,
+        "--option", "--add-modules=javafx.graphics",
+        "--option", "-Djava.library.path=" OPENJFX_NATIVE,
+        "--option", "-Dprism.order=sw",
+        "--option", "-Dscenario.started=" + started};
+    const auto result = runScenario(flags, {{"DISPLAY", display.name()}});
+    EXPECT_EQ(result.exitCode, 0) << result.error;
+    expectNoMessageBox(result);
+    EXPECT_EQ(readFile(started), "started") << result.error;
 }
 
 // ---- how the process ends ----

@@ -117,6 +117,24 @@ void writeFile(const std::string& path, const std::string& content) {
     out << content;
 }
 
+namespace {
+
+// JAVA_VERSION="17.0.9" in the home's release file gives 17; "1.8.0_392" 8.
+int featureRelease(const std::filesystem::path& home) {
+    std::ifstream release(home / "release");
+    std::string line;
+    while (std::getline(release, line)) {
+        const std::string key = "JAVA_VERSION=\"";
+        if (line.rfind(key, 0) != 0) continue;
+        int feature = std::atoi(line.c_str() + key.size());
+        if (feature == 1) feature = std::atoi(line.c_str() + key.size() + 2);
+        return feature;
+    }
+    return 0;
+}
+
+} // namespace
+
 std::vector<Jdk> installedJdks() {
     std::vector<Jdk> jdks;
     std::set<std::filesystem::path> seen;
@@ -132,9 +150,47 @@ std::vector<Jdk> installedJdks() {
         // The real JDK folder names the runtime, not the alias that led to it.
         std::string name = real.parent_path().parent_path().parent_path().filename().string();
         std::replace_if(name.begin(), name.end(), [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
-        jdks.push_back({name, real.string()});
+        jdks.push_back({name, real.string(), featureRelease(real.parent_path().parent_path().parent_path())});
     }
     return jdks;
+}
+
+VirtualDisplay::VirtualDisplay() {
+    int pipeEnds[2];
+    if (pipe(pipeEnds) != 0) return;
+    const std::string displayFd = std::to_string(pipeEnds[1]);
+    std::vector<std::string> arguments{"Xvfb", "-displayfd", displayFd, "-screen", "0", "1024x768x24", "-nolisten", "tcp"};
+    std::vector<char*> argv;
+    for (auto& argument : arguments) argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
+    pid_t server = 0;
+    const int spawned = posix_spawnp(&server, "Xvfb", &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(pipeEnds[1]);
+    if (spawned != 0) {
+        close(pipeEnds[0]);
+        return;
+    }
+    process_ = server;
+    // Xvfb writes the display number and a line break once it accepts clients.
+    std::string number;
+    char c = 0;
+    while (read(pipeEnds[0], &c, 1) == 1 && c != '\n') number += c;
+    close(pipeEnds[0]);
+    if (!number.empty()) name_ = ":" + number;
+}
+
+VirtualDisplay::~VirtualDisplay() {
+    if (process_ <= 0) return;
+    kill(process_, SIGTERM);
+    int status = 0;
+    waitpid(process_, &status, 0);
 }
 
 } // namespace jvmtest

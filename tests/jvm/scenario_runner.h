@@ -46,8 +46,25 @@ void writeFile(const std::string& path, const std::string& content);
 struct Jdk {
     std::string name;  // the JDK folder, made fit for a test name
     std::string libjvm;
+    int feature = 0;   // the release's first number (17, 25), 0 when unknown
 };
 [[nodiscard]] std::vector<Jdk> installedJdks();
 inline void PrintTo(const Jdk& jdk, std::ostream* out) { *out << jdk.libjvm; }
+
+// An Xvfb server on a display it picks itself, stopped by its process id when
+// the object goes.
+class VirtualDisplay {
+public:
+    VirtualDisplay();
+    ~VirtualDisplay();
+    VirtualDisplay(const VirtualDisplay&) = delete;
+    VirtualDisplay& operator=(const VirtualDisplay&) = delete;
+    // ":N", or empty when the server did not start.
+    [[nodiscard]] const std::string& name() const { return name_; }
+
+private:
+    int process_ = 0;
+    std::string name_;
+};
 
 } // namespace jvmtest

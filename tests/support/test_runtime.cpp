@@ -41,6 +41,29 @@ std::optional<double> RuntimeRecord::processAgeAtCreation() const {
     return std::stod(event->field(0));
 }
 
+bool RuntimeRecord::foundByFindClass(const std::wstring& name) const {
+    for (const auto& event : all("FindClass"))
+        if (event.field(0) == name && event.field(1) == L"found") return true;
+    return false;
+}
+
+bool RuntimeRecord::foundClass(const std::wstring& name) const {
+    if (foundByFindClass(name)) return true;
+    std::wstring dotted = name;
+    for (auto& c : dotted)
+        if (c == L'/') c = L'.';
+    for (const auto& event : all("Class.forName"))
+        if (event.field(0) == dotted && event.field(2) == L"found") return true;
+    return false;
+}
+
+std::vector<std::wstring> RuntimeRecord::loadedModules() const {
+    std::vector<std::wstring> names;
+    if (const auto event = first("modules"))
+        for (std::size_t i = 0; i < event->fields.size(); ++i) names.push_back(event->field(i));
+    return names;
+}
+
 std::optional<std::int64_t> RuntimeRecord::stackSize() const {
     const auto event = first("stack");
     if (!event) return std::nullopt;
@@ -108,6 +131,7 @@ const wchar_t* variantFile(JvmVariant variant) {
     case JvmVariant::WithoutFindClassFromBootLoader: return L"testjvm-no-bootloader.dll";
     case JvmVariant::WithoutCreateJavaVm: return L"testjvm-no-create.dll";
     case JvmVariant::WithoutDefaultInitArgs: return L"testjvm-no-defaults.dll";
+    case JvmVariant::WithDependencies: return L"testjvm-with-dependencies.dll";
     }
     return L"";
 }
@@ -119,6 +143,10 @@ TestRuntime::TestRuntime(JvmVariant variant, const testjvm::Script& script, Runt
         (build == RuntimeBuild::ThisBuild ? binaryFolder() : thirtyTwoBitBuildFolder()) + L"\\testruntime\\";
     copyFile(source + L"java.dll", folder_ / L"bin\\java.dll");
     copyFile(source + variantFile(variant), jvmLibraryPath());
+    if (variant == JvmVariant::WithDependencies) {
+        copyFile(source + L"dependencies\\vcruntime140.dll", folder_ / L"bin\\vcruntime140.dll");
+        copyFile(source + L"dependencies\\testjvm-companion.dll", folder_ / L"bin\\server\\testjvm-companion.dll");
+    }
     writeScript(script);
 }
 

@@ -27,6 +27,9 @@ enum class JvmVariant {
     WithoutFindClassFromBootLoader,
     WithoutCreateJavaVm,
     WithoutDefaultInitArgs,
+    // Complete, importing vcruntime140.dll from <home>\bin and
+    // testjvm-companion.dll from beside jvm.dll, both placed there.
+    WithDependencies,
 };
 
 // One line of the record.
@@ -63,6 +66,15 @@ public:
     [[nodiscard]] std::vector<RecordedOption> options() const;
     // Milliseconds from the start of the process to JNI_CreateJavaVM.
     [[nodiscard]] std::optional<double> processAgeAtCreation() const;
+    // Whether FindClass found the class of this name.
+    [[nodiscard]] bool foundByFindClass(const std::wstring& name) const;
+    // Whether the class (slash form) was found by FindClass or, in dotted
+    // form, by Class.forName: the two ways the launcher looks for its main
+    // class.
+    [[nodiscard]] bool foundClass(const std::wstring& name) const;
+    // The modules loaded in the launcher's process when it called
+    // JNI_CreateJavaVM: base names in lower case.
+    [[nodiscard]] std::vector<std::wstring> loadedModules() const;
     // The reserved stack size of the thread that called JNI_CreateJavaVM.
     [[nodiscard]] std::optional<std::int64_t> stackSize() const;
     // The array main received: nullopt when main was not called; an element

@@ -381,7 +381,8 @@ TEST_F(RegistrySearch, RelativeSettingsFolderResolvesAgainstTheCurrentDirectory)
     const bool found = launcher->findJavaRuntime();
     SetCurrentDirectoryW(previous);
     ASSERT_TRUE(found);
-    EXPECT_EQ(launcher->jvmLibraryPath, L"jre\\bin\\server\\jvm.dll");
+    // Made a full path once, so that the library loaded is the one found.
+    EXPECT_EQ(launcher->jvmLibraryPath, folder / L"relative\\jre\\bin\\server\\jvm.dll");
 }
 
 TEST_F(RegistrySearch, SettingsFolderWithA32BitLibraryIsCheckedForThePairedExecutable) {

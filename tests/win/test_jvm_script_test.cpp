@@ -17,6 +17,8 @@ TEST(TestJvmScript, WhatIsWrittenIsReadBack) {
     script.unexpected = testjvm::UnexpectedCallMode::Fail;
     script.mainClass = L"org/\u00E4cme/Start";
     script.hasMain = false;
+    script.initialiserThrows = true;
+    script.kind = testjvm::MainKind::JavaFx;
     script.helper = testjvm::HelperMode::ExitOnFailure;
     script.printToOut = L"line one\nline\ttwo \\ three";
     script.printToErr = L"\u4E2D";
@@ -35,6 +37,8 @@ TEST(TestJvmScript, WhatIsWrittenIsReadBack) {
     EXPECT_EQ(read.unexpected, script.unexpected);
     EXPECT_EQ(read.mainClass, script.mainClass);
     EXPECT_EQ(read.hasMain, script.hasMain);
+    EXPECT_EQ(read.initialiserThrows, script.initialiserThrows);
+    EXPECT_EQ(read.kind, script.kind);
     EXPECT_EQ(read.helper, script.helper);
     EXPECT_EQ(read.printToOut, script.printToOut);
     EXPECT_EQ(read.printToErr, script.printToErr);

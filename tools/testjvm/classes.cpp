@@ -80,7 +80,11 @@ void defineClasses(Vm& machine) {
     const Script& s = script();
     ClassInfo* object = define(machine, "java/lang/Object", nullptr);
     method(object, "toString", "()Ljava/lang/String;", false, Behaviour::ObjectToString);
-    define(machine, "java/lang/Class", "java/lang/Object");
+    ClassInfo* classClass = define(machine, "java/lang/Class", "java/lang/Object");
+    method(classClass, "forName", "(Ljava/lang/String;ZLjava/lang/ClassLoader;)Ljava/lang/Class;", true,
+           Behaviour::ClassForName);
+    ClassInfo* loader = define(machine, "java/lang/ClassLoader", "java/lang/Object");
+    method(loader, "getSystemClassLoader", "()Ljava/lang/ClassLoader;", true, Behaviour::SystemClassLoader);
     ClassInfo* string = define(machine, "java/lang/String", "java/lang/Object");
     method(string, "<init>", "([C)V", false, Behaviour::StringFromChars);
     method(string, "toString", "()Ljava/lang/String;", false, Behaviour::StringToString);
@@ -123,6 +127,7 @@ void defineClasses(Vm& machine) {
         {"java/lang/NegativeArraySizeException", "java/lang/RuntimeException"},
         {"java/lang/LinkageError", "java/lang/Error"},
         {"java/lang/NoClassDefFoundError", "java/lang/LinkageError"},
+        {"java/lang/ExceptionInInitializerError", "java/lang/LinkageError"},
         {"java/lang/IncompatibleClassChangeError", "java/lang/LinkageError"},
         {"java/lang/NoSuchMethodError", "java/lang/IncompatibleClassChangeError"},
         {"java/lang/VirtualMachineError", "java/lang/Error"},
@@ -134,10 +139,15 @@ void defineClasses(Vm& machine) {
         ClassInfo* helper = define(machine, "sun/launcher/LauncherHelper", "java/lang/Object");
         method(helper, "checkAndLoadMain", "(ZILjava/lang/String;)Ljava/lang/Class;", true,
                Behaviour::CheckAndLoadMain);
+        ClassInfo* fxHelper = define(machine, "sun/launcher/LauncherHelper$FXHelper", "java/lang/Object");
+        method(fxHelper, "main", "([Ljava/lang/String;)V", true, Behaviour::Main);
     }
+    if (s.kind == MainKind::JavaFx) define(machine, "javafx/application/Application", "java/lang/Object");
 
     if (!s.mainClass.empty()) {
-        ClassInfo* application = define(machine, toModifiedUtf8(s.mainClass), "java/lang/Object", false);
+        const char* super = s.kind == MainKind::JavaFx ? "javafx/application/Application" : "java/lang/Object";
+        ClassInfo* application = define(machine, toModifiedUtf8(s.mainClass), super, false);
+        application->hasInitialiser = true;
         if (s.hasMain) method(application, "main", "([Ljava/lang/String;)V", true, Behaviour::Main);
         if (s.secondary == SecondaryForm::Void || s.secondary == SecondaryForm::Both)
             method(application, "secondaryMain", "([Ljava/lang/String;)V", true, Behaviour::SecondaryMainVoid);
@@ -145,7 +155,6 @@ void defineClasses(Vm& machine) {
             method(application, "secondaryMain", "([Ljava/lang/String;)I", true, Behaviour::SecondaryMainInt);
     }
 
-    const ClassInfo* classClass = findClass("java/lang/Class");
     for (const auto& type : machine.classes) {
         type->mirror = newObject(classClass);
         type->mirror->represented = type.get();

@@ -4,7 +4,10 @@
 #include "record_text.h"
 #include "vm.h"
 
+#include <tlhelp32.h>
+
 #include <cstdio>
+#include <cwctype>
 #include <type_traits>
 
 namespace testjvm {
@@ -50,6 +53,41 @@ std::wstring reservedStackSize() {
     ULONG_PTR high = 0;
     GetCurrentThreadStackLimits(&low, &high);
     return std::to_wstring(static_cast<long long>(high - low));
+}
+
+// The base names of the modules loaded in the process, in lower case: what
+// the launcher loaded before it created the VM.
+std::vector<Field> loadedModules() {
+    std::vector<Field> names;
+    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPMODULE, 0);
+    if (snapshot == INVALID_HANDLE_VALUE) return names;
+    MODULEENTRY32W entry{};
+    entry.dwSize = sizeof entry;
+    for (BOOL more = Module32FirstW(snapshot, &entry); more; more = Module32NextW(snapshot, &entry)) {
+        std::wstring name = entry.szModule;
+        for (wchar_t& c : name) c = static_cast<wchar_t>(towlower(c));
+        names.emplace_back(std::move(name));
+    }
+    CloseHandle(snapshot);
+    return names;
+}
+
+// Where the loader found each library this one imports: its name as the
+// import table gives it and the full path of the module it resolved to.
+void recordImports(HMODULE self) {
+    const auto* base = reinterpret_cast<const BYTE*>(self);
+    const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(base);
+    const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS*>(base + dos->e_lfanew);
+    const IMAGE_DATA_DIRECTORY& directory = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
+    if (directory.VirtualAddress == 0) return;
+    for (const auto* entry = reinterpret_cast<const IMAGE_IMPORT_DESCRIPTOR*>(base + directory.VirtualAddress);
+         entry->Name != 0; ++entry) {
+        const auto* name = reinterpret_cast<const char*>(base + entry->Name);
+        std::wstring path(32768, L'\0');
+        const HMODULE module = GetModuleHandleA(name);
+        path.resize(module ? GetModuleFileNameW(module, path.data(), static_cast<DWORD>(path.size())) : 0);
+        record("import", {fromUtf8(name), path});
+    }
 }
 
 // How long ago the process started, for the launcher's own cost per launch.
@@ -224,6 +262,7 @@ jint JNICALL JNI_CreateJavaVM(JavaVM** pvm, void** penv, void* argumentsPointer)
     record("JNI_CreateJavaVM", {hex(arguments->version), std::to_wstring(arguments->nOptions),
                                 arguments->ignoreUnrecognized ? L"1" : L"0"});
     record("process-age", {processAge()});
+    record("modules", loadedModules());
     void(JNICALL * exitHook)(jint) = nullptr;
     for (jint i = 0; i < arguments->nOptions && arguments->options; ++i) {
         const JavaVMOption& option = arguments->options[i];
@@ -282,6 +321,7 @@ BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, void* reserved) {
         std::wstring path(32768, L'\0');
         path.resize(GetModuleFileNameW(instance, path.data(), static_cast<DWORD>(path.size())));
         record("load", {path, std::to_wstring(GetCurrentProcessId())});
+        recordImports(instance);
     } else if (reason == DLL_PROCESS_DETACH) {
         record("detach-process", {reserved ? L"exit" : L"normal"});
         closeRecord();

@@ -109,16 +109,48 @@ void runApplicationMain(Env* env, const Object* arguments) {
     }
 }
 
+std::wstring slashForm(std::wstring name) {
+    for (auto& c : name)
+        if (c == L'.') c = L'/';
+    return name;
+}
+
+// Class.forName(name, initialize, loader) with the system class loader,
+// which sees the platform's classes and the application's.
+Object* classForName(Env* env, const Object* name, bool initialize) {
+    if (!name) {
+        throwNew(env, "java/lang/NullPointerException", {});
+        return nullptr;
+    }
+    const bool wellFormed = name->text.find(L'/') == std::wstring::npos;
+    const ClassInfo* type = wellFormed ? findClass(toModifiedUtf8(slashForm(name->text))) : nullptr;
+    record("Class.forName", {name->text, initialize ? L"true" : L"false", type ? L"found" : L"missing"});
+    if (!type) {
+        throwNew(env, "java/lang/ClassNotFoundException", name->text);
+        return nullptr;
+    }
+    if (initialize && !initialiseClass(env, type)) return nullptr;
+    return type->mirror;
+}
+
+Object* systemClassLoader() {
+    static Object* loader = newObject(findClass("java/lang/ClassLoader"));
+    return loader;
+}
+
 // LauncherHelper.checkAndLoadMain(printToStderr, mode, what) for mode 1
-// (a class name in dotted form).
+// (a class name in dotted form). Like the JDK's it loads the class without
+// initialising it.
 Object* checkAndLoadMain(Env* env, bool printToStderr, jint mode, const Object* what) {
     const std::wstring name = what ? what->text : L"null";
-    std::wstring slashName = name;
     bool wellFormed = mode == 1 && what && name.find(L'/') == std::wstring::npos;
-    for (auto& c : slashName)
-        if (c == L'.') c = L'/';
-    const ClassInfo* type = wellFormed ? findClass(toModifiedUtf8(slashName)) : nullptr;
+    const ClassInfo* type = wellFormed ? findClass(toModifiedUtf8(slashForm(name))) : nullptr;
     if (type && type->bootClass) type = nullptr;  // only the application's classes are main classes here
+    const ClassInfo* fxApplication = findClass("javafx/application/Application");
+    if (type && fxApplication && type->isSubclassOf(fxApplication)) {
+        record("checkAndLoadMain", {printToStderr ? L"true" : L"false", std::to_wstring(mode), name, L"javafx"});
+        return findClass("sun/launcher/LauncherHelper$FXHelper")->mirror;
+    }
     const bool hasMain = type && type->findMethod("main", "([Ljava/lang/String;)V", true);
     record("checkAndLoadMain", {printToStderr ? L"true" : L"false", std::to_wstring(mode), name,
                                 type ? (hasMain ? L"found" : L"found without main") : L"missing"});
@@ -258,6 +290,12 @@ Value invoke(Env* env, const MethodInfo& method, Object* self, const std::vector
     }
     case Behaviour::SystemExit:
         systemExit(arguments[0].i);
+    case Behaviour::ClassForName:
+        result.object = classForName(env, argument(0), arguments[1].i != 0);
+        break;
+    case Behaviour::SystemClassLoader:
+        result.object = systemClassLoader();
+        break;
     case Behaviour::CheckAndLoadMain:
         result.object = checkAndLoadMain(env, arguments[0].i != 0, arguments[1].i, argument(2));
         break;

@@ -101,6 +101,8 @@ jclass JNICALL findClassOperation(JNIEnv* jni, const char* name) {
         throwNew(env, "java/lang/NoClassDefFoundError", text(name));
         return nullptr;
     }
+    // HotSpot's FindClass initialises the class it finds.
+    if (!initialiseClass(env, type)) return nullptr;
     return static_cast<jclass>(newRef(type->mirror));
 }
 
@@ -112,6 +114,11 @@ jmethodID methodLookup(JNIEnv* jni, jclass clazz, const char* name, const char* 
     if (!type) return nullptr;
     if (!name || !signature) {
         unexpectedCall(env, operation, L"a null name or signature");
+        return nullptr;
+    }
+    // A class is initialised before method IDs of it are handed out.
+    if (!initialiseClass(env, type)) {
+        record(operation, {nameOf(type), text(name), text(signature), L"initialisation failed"});
         return nullptr;
     }
     const MethodInfo* method = type->findMethod(name, signature, isStatic);
@@ -126,6 +133,18 @@ jmethodID JNICALL getMethodIdOperation(JNIEnv* jni, jclass clazz, const char* na
 
 jmethodID JNICALL getStaticMethodIdOperation(JNIEnv* jni, jclass clazz, const char* name, const char* signature) {
     return methodLookup(jni, clazz, name, signature, true);
+}
+
+jboolean JNICALL isInstanceOfOperation(JNIEnv* jni, jobject ref, jclass clazz) {
+    Env* env = enterOperation(jni, "IsInstanceOf");
+    if (!env) return JNI_FALSE;
+    const auto object = resolve(env, ref, "IsInstanceOf");
+    const ClassInfo* type = object ? classOf(env, clazz, "IsInstanceOf") : nullptr;
+    if (!type) return JNI_FALSE;
+    // A null reference is an instance of every class.
+    const bool is = !*object || (*object)->type->isSubclassOf(type);
+    record("IsInstanceOf", {nameOf(*object), nameOf(type), is ? L"true" : L"false"});
+    return is ? JNI_TRUE : JNI_FALSE;
 }
 
 jclass JNICALL getObjectClassOperation(JNIEnv* jni, jobject ref) {
@@ -387,6 +406,21 @@ void JNICALL exceptionDescribeOperation(JNIEnv* jni) {
     describeException(env, exception);
 }
 
+jint JNICALL throwOperation(JNIEnv* jni, jthrowable ref) {
+    Env* env = enterOperation(jni, "Throw");
+    if (!env) return JNI_ERR;
+    Object* exception = objectOf(env, ref, nullptr, "Throw");
+    if (!exception) return JNI_ERR;
+    const ClassInfo* throwable = findClass("java/lang/Throwable");
+    if (!exception->type->isSubclassOf(throwable)) {
+        unexpectedCall(env, "Throw", L"a " + nameOf(exception) + L" is not a Throwable");
+        return JNI_ERR;
+    }
+    record("Throw", {nameOf(exception)});
+    env->pending = exception;
+    return JNI_OK;
+}
+
 void JNICALL exceptionClearOperation(JNIEnv* jni) {
     Env* env = enterOperation(jni, "ExceptionClear", true);
     if (!env) return;
@@ -401,6 +435,8 @@ JNINativeInterface_ makeNativeInterface() {
     table.GetMethodID = getMethodIdOperation;
     table.GetStaticMethodID = getStaticMethodIdOperation;
     table.GetObjectClass = getObjectClassOperation;
+    table.IsInstanceOf = isInstanceOfOperation;
+    table.Throw = throwOperation;
     table.NewObject = newObjectOperation;
     table.NewObjectV = newObjectVOperation;
     table.CallStaticVoidMethod = callStaticVoidMethodOperation;

@@ -14,11 +14,15 @@
 // The events and their fields:
 //
 //   load <library path> <process id>       the library was loaded (DllMain)
+//   import <library name> <full path>      one per library it imports: where
+//                                          the loader found it
 //   detach-process <normal|exit>           FreeLibrary, or the end of the process
 //   script-error <text>                    a script line not understood
 //   JNI_GetDefaultJavaVMInitArgs <version hex> <result> [<javaStackSize reported>]
 //   JNI_CreateJavaVM <version hex> <nOptions> <ignoreUnrecognized 0|1>
 //   process-age <milliseconds>             since the process was created
+//   modules <base name>...                 the modules loaded at that moment,
+//                                          in lower case
 //   option <index> <optionString> <extraInfo null|set>
 //   stack <bytes>                          the calling thread's reserved stack:
 //                                          GetCurrentThreadStackLimits' high
@@ -28,7 +32,11 @@
 //   JNI_CreateJavaVM-returned <result>
 //   JVM_FindClassFromBootLoader <name> <found|missing>
 //   FindClass <name> <found|missing>
-//   GetMethodID, GetStaticMethodID <class> <name> <signature> <found|missing>
+//   GetMethodID, GetStaticMethodID <class> <name> <signature> <found|missing|initialisation failed>
+//   initialise <class> <ok|exception>      the class's static initialiser ran
+//   Class.forName <name> <initialize true|false> <found|missing>
+//   IsInstanceOf <class of the object|\N> <class> <true|false>
+//   Throw <class>                          the exception is pending again
 //   GetObjectClass <class of the object>
 //   NewObject, NewObjectV <class> <constructor signature> <created|exception>
 //   CallStaticVoidMethod, CallStaticIntMethod, CallStaticObjectMethod,
@@ -47,7 +55,7 @@
 //   printStackTrace <class> <stream>
 //   System.setOut, System.setErr <stream>
 //   print <stream> <text>                  text written to a stream
-//   checkAndLoadMain <printToStderr> <mode> <name> <found|found without main|missing>
+//   checkAndLoadMain <printToStderr> <mode> <name> <found|found without main|missing|javafx>
 //   main <count|\N> <argument|\N>...       main was called with this array
 //   secondaryMain <void|int> <count|\N> <argument|\N>...
 //   app-thread-start <milliseconds to live>, app-thread-end

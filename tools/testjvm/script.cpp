@@ -15,6 +15,8 @@ using Words = std::map<std::wstring, Enum>;
 const Words<HelperMode> helperWords{
     {L"present", HelperMode::Present}, {L"missing", HelperMode::Missing}, {L"exit", HelperMode::ExitOnFailure}};
 const Words<MainEnd> endWords{{L"return", MainEnd::Return}, {L"throw", MainEnd::Throw}, {L"exit", MainEnd::Exit}};
+const Words<MainKind> kindWords{{L"plain", MainKind::Plain}, {L"javafx", MainKind::JavaFx}};
+const Words<bool> initWords{{L"return", false}, {L"throw", true}};
 const Words<SecondaryForm> secondaryWords{{L"none", SecondaryForm::None},
                                           {L"void", SecondaryForm::Void},
                                           {L"int", SecondaryForm::Int},
@@ -75,6 +77,8 @@ Script parseScript(const std::string& utf8) {
         else if (key == "unexpected") word(unexpectedWords, script.unexpected);
         else if (key == "main.class") script.mainClass = value;
         else if (key == "main.method") word(yesNo, script.hasMain);
+        else if (key == "main.init") word(initWords, script.initialiserThrows);
+        else if (key == "main.kind") word(kindWords, script.kind);
         else if (key == "helper") word(helperWords, script.helper);
         else if (key == "main.out") script.printToOut = value;
         else if (key == "main.err") script.printToErr = value;
@@ -108,6 +112,8 @@ std::string formatScript(const Script& script) {
     line("unexpected", wordOf(unexpectedWords, script.unexpected));
     line("main.class", script.mainClass);
     line("main.method", wordOf(yesNo, script.hasMain));
+    line("main.init", wordOf(initWords, script.initialiserThrows));
+    line("main.kind", wordOf(kindWords, script.kind));
     line("helper", wordOf(helperWords, script.helper));
     if (!script.printToOut.empty()) line("main.out", script.printToOut);
     if (!script.printToErr.empty()) line("main.err", script.printToErr);

@@ -20,11 +20,26 @@
 //   main.class=            the application class the VM knows, slash form
 //                          (empty: none); every other name is not found
 //   main.method=yes        "no": that class has no static main
+//   main.init=return       "throw": its static initialiser throws, so the
+//                          first initialisation of the class leaves an
+//                          ExceptionInInitializerError pending and every
+//                          later one a NoClassDefFoundError. A class is
+//                          initialised, as by HotSpot, by FindClass, by
+//                          GetStaticMethodID and GetMethodID on it and by
+//                          Class.forName with initialize true; not by the
+//                          helper nor by Class.forName with false
+//   main.kind=plain        "javafx": the class extends
+//                          javafx.application.Application, and the helper
+//                          answers with its own launcher class
+//                          sun.launcher.LauncherHelper$FXHelper, whose
+//                          static main runs the script's main (whether or
+//                          not the class has a main of its own)
 //   helper=present         sun/launcher/LauncherHelper: "present" (a class
-//                          or main that cannot be loaded gives null with an
-//                          exception pending), "missing" (no such class),
-//                          "exit" (as the JDK's: an error line on System.err
-//                          and System.exit(1))
+//                          that cannot be loaded gives null with an
+//                          exception pending, one without main is handed
+//                          back), "missing" (no such class), "exit" (as the
+//                          JDK's: a class or main that cannot be used gives
+//                          an error line on System.err and System.exit(1))
 //   main.out= / main.err=  a line main prints on System.out / System.err
 //   main.thread=           main starts a non-daemon thread that lives this
 //                          many milliseconds (empty: no thread)
@@ -51,6 +66,7 @@ constexpr std::uint32_t unexpectedCallExitCode = 0x7E57BAD0;
 
 enum class HelperMode { Present, Missing, ExitOnFailure };
 enum class MainEnd { Return, Throw, Exit };
+enum class MainKind { Plain, JavaFx };
 enum class SecondaryForm { None, Void, Int, Both };
 enum class UnexpectedCallMode { ExitProcess, Fail };
 
@@ -61,6 +77,8 @@ struct Script {
     UnexpectedCallMode unexpected = UnexpectedCallMode::ExitProcess;
     std::wstring mainClass;
     bool hasMain = true;
+    bool initialiserThrows = false;
+    MainKind kind = MainKind::Plain;
     HelperMode helper = HelperMode::Present;
     std::wstring printToOut;
     std::wstring printToErr;

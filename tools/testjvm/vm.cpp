@@ -81,6 +81,29 @@ const ClassInfo* findClass(const std::string& slashName) {
     return nullptr;
 }
 
+bool initialiseClass(Env* env, const ClassInfo* type) {
+    if (!type->hasInitialiser) return true;
+    switch (type->initialisation) {
+    case Initialisation::Done:
+        return true;
+    case Initialisation::Failed:
+        throwNew(env, "java/lang/NoClassDefFoundError", L"Could not initialize class " + type->dottedName());
+        return false;
+    case Initialisation::NotYet:
+        break;
+    }
+    const bool throws = script().initialiserThrows;
+    type->initialisation = throws ? Initialisation::Failed : Initialisation::Done;
+    record("initialise", {type->dottedName(), throws ? L"exception" : L"ok"});
+    if (throws) {
+        throwNew(env, "java/lang/ExceptionInInitializerError", {});
+        env->pending->trace = L"java.lang.ExceptionInInitializerError\nCaused by: java.lang.IllegalStateException: "
+                              L"thrown by the static initialiser\n\tat " +
+                              type->dottedName() + L".<clinit>(App.java:3)";
+    }
+    return !throws;
+}
+
 Object* newObject(const ClassInfo* type) {
     Vm& machine = vm();
     std::lock_guard guard(machine.lock);

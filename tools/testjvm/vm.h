@@ -35,6 +35,8 @@ enum class Behaviour {
     SystemSetOut,
     SystemSetErr,
     SystemExit,
+    ClassForName,
+    SystemClassLoader,
     CheckAndLoadMain,
     Main,
     SecondaryMainVoid,
@@ -55,10 +57,16 @@ struct MethodInfo {
 
 struct Object;
 
+enum class Initialisation { NotYet, Done, Failed };
+
 struct ClassInfo {
     std::string name;  // slash form, "[C" for arrays
     const ClassInfo* super = nullptr;
     bool bootClass = true;  // found by JVM_FindClassFromBootLoader
+    // Only the application class has a static initialiser of its own; the
+    // library's classes count as initialised from the start.
+    bool hasInitialiser = false;
+    mutable Initialisation initialisation = Initialisation::NotYet;
     std::vector<std::unique_ptr<MethodInfo>> methods;
     Object* mirror = nullptr;  // its java.lang.Class object
 
@@ -132,6 +140,10 @@ jobject newRef(Object* object);
 // reference is not a live one of this VM. A null reference gives null.
 std::optional<Object*> resolve(Env* env, jobject ref, const char* operation);
 const ClassInfo* findClass(const std::string& slashName);
+// Runs the class's static initialiser the first time, as a JVM does before a
+// class is used; false with the exception pending when it failed, then or
+// before.
+bool initialiseClass(Env* env, const ClassInfo* type);
 Object* newObject(const ClassInfo* type);
 bool isKnownMethod(jmethodID method);
 Env* envOfCurrentThread();

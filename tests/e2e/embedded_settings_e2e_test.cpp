@@ -1,0 +1,159 @@
+// The real launcher with settings embedded in it (resources 9000 and 8000,
+// made with Windows' own resource update and CryptoAPI): the embedded layer
+// under the settings file, as the test runtime sees the launch.
+#include "e2e/launched_application.h"
+#include "support/embedded_settings_maker.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace {
+
+using testsupport::RecordedOption;
+using testsupport::RuntimeRecord;
+using testsupport::TestRuntime;
+
+const std::string kUpgradeCode = "{0C4E51A2-7D3B-4F60-9A8E-1B2C3D4E5F60}";
+
+// The settings the vendor embeds. Blanks around keys and values go.
+const std::wstring kEmbeddedSettings =
+    L"[Java Runtime Environment]\r\n"
+    L" Main Class = com/example/App \r\n"
+    L"Virtual Machine Parameters=-Xmx512m -Dfrom=embedded\r\n"
+    L"[Class Path]\r\n"
+    L"Class Path=C:\\app\\embedded.jar\r\n"
+    L"[Application]\r\n"
+    L"Cmd=--embedded\r\n";
+
+class EmbeddedLaunch {
+public:
+    // app.exe with the settings embedded (none when empty) and app.ini
+    // holding the runtime's "JRE Path", the upgrade code and more lines.
+    EmbeddedLaunch(const std::wstring& embedded, const std::string& upgradeCodeInFile, const std::wstring& moreLines)
+        : runtime_(testsupport::JvmVariant::Complete, e2e::applicationScript()) {
+        testsupport::copyFile(testsupport::builtFile(L"launcher.exe"), executable());
+        if (!embedded.empty())
+            testsupport::embedSettings(executable(), kUpgradeCode, L"key text of the settings", embedded);
+        testsupport::writeUtf16File(folder_ / L"app.ini",
+                                    L"[Product Information]\r\nUpgrade Code=" + testsupport::wide(upgradeCodeInFile) +
+                                        L"\r\n[Java Runtime Environment]\r\nJRE Path=" + runtime_.home() + L"\r\n" +
+                                        moreLines);
+    }
+
+    [[nodiscard]] std::wstring executable() const { return folder_ / L"app.exe"; }
+
+    e2e::LaunchOutcome run() {
+        testdriver::LaunchOptions options;
+        options.executable = executable();
+        options.environment[L"APPDATA"] = appData_.path();
+        return e2e::runAnsweringBoxes(options);
+    }
+    [[nodiscard]] RuntimeRecord record() const { return runtime_.record(); }
+
+private:
+    TestRuntime runtime_;
+    testsupport::TempFolder folder_{L"embedded"};
+    testsupport::TempFolder appData_{L"appdata"};
+};
+
+// The options the VM received, without the launcher's hooks.
+std::vector<std::wstring> optionTexts(const RuntimeRecord& record) {
+    std::vector<std::wstring> texts;
+    for (const auto& option : record.options())
+        if (!option.hasExtraInfo) texts.push_back(option.text);
+    return texts;
+}
+
+bool loaded(const RuntimeRecord& record, const std::wstring& module) {
+    const auto modules = record.loadedModules();
+    return std::find(modules.begin(), modules.end(), module) != modules.end();
+}
+
+struct LayerCase {
+    const char* name;
+    std::wstring settingsFileLines;  // after [Java Runtime Environment] JRE Path=...
+    std::vector<std::wstring> expectedOptions;
+    std::vector<std::wstring> expectedArguments;
+};
+
+const std::vector<LayerCase> kLayerCases = {
+    {"EmbeddedOnly", L"",
+     {L"-Djava.class.path=C:\\app\\embedded.jar;", L"-Xmx512m", L"-Dfrom=embedded"},
+     {L"--embedded"}},
+    {"SettingsFileReplaces",
+     L"Virtual Machine Parameters=-Dfrom=file\r\n[Class Path]\r\nClass Path=C:\\app\\file.jar\r\n",
+     {L"-Djava.class.path=C:\\app\\file.jar;", L"-Dfrom=file"},
+     {L"--embedded"}},
+    {"CompanionAppendsWithOneSpace",
+     L"[Java Runtime Environment+]\r\nVirtual Machine Parameters=-Dx=1\r\n[Application+]\r\nCmd=--more\r\n",
+     {L"-Djava.class.path=C:\\app\\embedded.jar;", L"-Xmx512m", L"-Dfrom=embedded", L"-Dx=1"},
+     {L"--embedded", L"--more"}},
+    // The settings file is matched without regard to case, the embedded
+    // table exactly: [application] in the file still replaces.
+    {"SettingsFileInAnyCaseReplaces", L"[application]\r\ncmd=--file\r\n",
+     {L"-Djava.class.path=C:\\app\\embedded.jar;", L"-Xmx512m", L"-Dfrom=embedded"},
+     {L"--file"}},
+};
+
+class EmbeddedLayer : public testing::TestWithParam<LayerCase> {};
+
+TEST_P(EmbeddedLayer, LiesUnderTheSettingsFile) {
+    EmbeddedLaunch launch(kEmbeddedSettings, kUpgradeCode, GetParam().settingsFileLines);
+    const auto outcome = launch.run();
+    EXPECT_EQ(outcome.exitCode, 0u);
+    EXPECT_TRUE(outcome.boxes.empty());
+    const auto record = launch.record();
+    ASSERT_TRUE(record.mainArguments()) << "main was not called";
+    EXPECT_TRUE(record.foundClass(L"com/example/App")) << "the main class came from the embedded layer";
+    EXPECT_EQ(optionTexts(record), GetParam().expectedOptions);
+    std::vector<std::optional<std::wstring>> arguments(GetParam().expectedArguments.begin(),
+                                                       GetParam().expectedArguments.end());
+    EXPECT_EQ(*record.mainArguments(), arguments);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, EmbeddedLayer, testing::ValuesIn(kLayerCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct EmptyLayerCase {
+    const char* name;
+    std::string upgradeCodeInFile;
+};
+
+// A wrong upgrade code deciphers to text without a single section: the
+// layer is empty, so the main class is missing.
+class WrongUpgradeCode : public testing::TestWithParam<EmptyLayerCase> {};
+
+TEST_P(WrongUpgradeCode, GivesAnEmptyLayer) {
+    EmbeddedLaunch launch(kEmbeddedSettings, GetParam().upgradeCodeInFile, L"");
+    const auto outcome = launch.run();
+    ASSERT_EQ(outcome.boxes.size(), 1u);
+    EXPECT_EQ(outcome.boxes[0].text, L"Main class was not specified in INI file.");
+    EXPECT_EQ(outcome.exitCode, 0xFFFFFFFFu);
+    EXPECT_FALSE(launch.record().has("load")) << "no runtime was loaded";
+}
+
+INSTANTIATE_TEST_SUITE_P(Codes, WrongUpgradeCode,
+                         testing::Values(EmptyLayerCase{"Missing", ""},
+                                         EmptyLayerCase{"LowerCase", "{0c4e51a2-7d3b-4f60-9a8e-1b2c3d4e5f60}"},
+                                         EmptyLayerCase{"OneCharacterShort", kUpgradeCode.substr(1)},
+                                         EmptyLayerCase{"Other", "{11111111-2222-3333-4444-555555555555}"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The cipher's provider is loaded only by a launcher that carries embedded
+// settings; once loaded it stays.
+TEST(EmbeddedSettingsProvider, IsLoadedOnlyWhenTheExecutableCarriesThem) {
+    const std::wstring settingsFile =
+        L"Main Class=com.example.App\r\n[Class Path]\r\nClass Path=C:\\app\\app.jar\r\n";
+    EmbeddedLaunch plain(L"", kUpgradeCode, settingsFile);
+    EXPECT_EQ(plain.run().exitCode, 0u);
+    ASSERT_TRUE(plain.record().has("modules"));
+    EXPECT_TRUE(loaded(plain.record(), L"kernel32.dll")) << "the record lists the modules";
+    EXPECT_FALSE(loaded(plain.record(), L"rsaenh.dll"));
+
+    EmbeddedLaunch embedded(kEmbeddedSettings, kUpgradeCode, L"");
+    EXPECT_EQ(embedded.run().exitCode, 0u);
+    EXPECT_TRUE(loaded(embedded.record(), L"rsaenh.dll"));
+}
+
+} // namespace
