@@ -32,7 +32,7 @@ public:
     // holding the runtime's "JRE Path", the upgrade code and more lines.
     EmbeddedLaunch(const std::wstring& embedded, const std::string& upgradeCodeInFile, const std::wstring& moreLines)
         : runtime_(testsupport::JvmVariant::Complete, e2e::applicationScript()) {
-        testsupport::copyFile(testsupport::builtFile(L"launcher.exe"), executable());
+        testsupport::copyFile(testsupport::builtLauncher(), executable());
         if (!embedded.empty())
             testsupport::embedSettings(executable(), kUpgradeCode, L"key text of the settings", embedded);
         testsupport::writeUtf16File(folder_ / L"app.ini",
