@@ -1,9 +1,15 @@
 // The launcher's own cost per launch: the time from the creation of its
 // process to its call of JNI_CreateJavaVM, as the test runtime measures it,
-// against a minimal Windows executable started the same way; and how that
-// cost grows with the work: jars matched by a class path wildcard, runtimes
-// in the registry, the size of a settings value. Prints medians of several
-// launches and ratios taken in the same run; asserts nothing.
+// against a baseline GUI program that does only what every launch must do
+// before its own work (DefWindowProcW) and measures itself the same way.
+// Launcher and baseline run interleaved, A B A B, after warm-up launches, so
+// that the machine's drift falls on both alike; the figures are medians, and
+// the ratio is the median of the ratios of the pairs. Then the private bytes
+// of both at that moment, the modules of a plain launch that the baseline
+// does not have, and how the cost grows with the work: jars matched by a
+// class path wildcard, "Virtual Machine Parameters" tokens, runtimes in the
+// registry, each interleaved with plain launches and given as the median
+// extra time over them. Asserts nothing.
 //
 //   launch_cost_bench.exe [JARS-FOLDER-1000 JARS-FOLDER-20000]
 #include "support/driver/process_driver.h"
@@ -15,6 +21,10 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <functional>
+#include <optional>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -24,27 +34,57 @@ using testsupport::TestRuntime;
 
 namespace {
 
-constexpr int kLaunches = 9;
+constexpr int kWarmUpPairs = 3;
+constexpr int kPairs = 21;
+constexpr int kGrowthPairs = 7;
 
 double median(std::vector<double> values) {
     if (values.empty()) return 0;
     std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
+    const std::size_t middle = values.size() / 2;
+    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
 }
 
-// Milliseconds from process creation to the minimal executable's entry.
-double minimalProcessAge(const TempFolder& folder) {
-    std::vector<double> ages;
-    const std::wstring output = folder / L"age.txt";
-    for (int i = 0; i < kLaunches; ++i) {
-        testdriver::LaunchOptions options;
-        options.executable = testsupport::builtFile(L"minimal_process.exe");
-        options.arguments = {L"\"" + output + L"\""};
-        if (testdriver::runToEnd(options, 30s) != 0u) continue;
-        ages.push_back(std::stod(testsupport::readFile(output)));
-    }
-    return median(ages);
+// What one launch measured of itself.
+struct Figures {
+    double milliseconds = 0;
+    unsigned long long privateBytes = 0;
+    std::vector<std::wstring> modules;  // full paths
+};
+
+std::wstring lower(std::wstring text) {
+    for (wchar_t& c : text) c = static_cast<wchar_t>(towlower(c));
+    return text;
 }
+
+std::wstring baseName(const std::wstring& path) { return lower(path.substr(path.find_last_of(L"\\/") + 1)); }
+
+class Baseline {
+public:
+    std::optional<Figures> launch() const {
+        DeleteFileW(output_.c_str());
+        testdriver::LaunchOptions options;
+        options.executable = testsupport::builtFile(L"baseline_process.exe");
+        options.arguments = {L"\"" + output_ + L"\""};
+        if (testdriver::runToEnd(options, 30s) != 0u) return std::nullopt;
+        std::istringstream lines(testsupport::readFile(output_));
+        Figures figures;
+        std::string line;
+        if (!std::getline(lines, line)) return std::nullopt;
+        figures.milliseconds = std::stod(line);
+        if (!std::getline(lines, line)) return std::nullopt;
+        figures.privateBytes = std::stoull(line);
+        while (std::getline(lines, line)) {
+            if (!line.empty() && line.back() == '\r') line.pop_back();
+            if (!line.empty()) figures.modules.push_back(std::wstring(line.begin(), line.end()));
+        }
+        return figures;
+    }
+
+private:
+    TempFolder folder_{L"bench-baseline"};
+    std::wstring output_ = folder_ / L"figures.txt";
+};
 
 struct Application {
     std::wstring classPath = L"app.jar";
@@ -52,30 +92,81 @@ struct Application {
     bool useJrePath = true;
 };
 
-// Milliseconds from the launcher's process creation to JNI_CreateJavaVM, for
-// an application folder with these settings over this runtime.
-double launcherAge(const TestRuntime& runtime, const Application& application) {
-    TempFolder folder{L"bench-app"};
-    TempFolder appData{L"bench-appdata"};
-    testsupport::copyFile(testsupport::builtLauncher(), folder / L"app.exe");
-    std::wstring ini = L"[Java Runtime Environment]\r\nMain Class=com.example.App\r\n";
-    if (application.useJrePath) ini += L"JRE Path=" + runtime.home() + L"\r\n";
-    ini += L"Virtual Machine Parameters=" + application.parameters + L"\r\n";
-    ini += L"[Class Path]\r\nClass Path=" + application.classPath + L"\r\n";
-    testsupport::writeUtf16File(folder / L"app.ini", ini);
-    testsupport::writeFile(folder / L"app.jar", "");
-
-    std::vector<double> ages;
-    for (int i = 0; i < kLaunches; ++i) {
-        DeleteFileW(runtime.recordPath().c_str());
-        testdriver::LaunchOptions options;
-        options.executable = folder / L"app.exe";
-        options.workingDirectory = folder.path();
-        options.environment[L"APPDATA"] = appData.path();
-        if (testdriver::runToEnd(options, 120s) != 0u) continue;
-        if (const auto age = runtime.record().processAgeAtCreation()) ages.push_back(*age);
+// An application folder with these settings over the runtime.
+class LauncherApplication {
+public:
+    LauncherApplication(const TestRuntime& runtime, const Application& application) : runtime_(runtime) {
+        testsupport::copyFile(testsupport::builtLauncher(), folder_ / L"app.exe");
+        std::wstring ini = L"[Java Runtime Environment]\r\nMain Class=com.example.App\r\n";
+        if (application.useJrePath) ini += L"JRE Path=" + runtime.home() + L"\r\n";
+        if (!application.parameters.empty())
+            ini += L"Virtual Machine Parameters=" + application.parameters + L"\r\n";
+        ini += L"[Class Path]\r\nClass Path=" + application.classPath + L"\r\n";
+        testsupport::writeUtf16File(folder_ / L"app.ini", ini);
+        testsupport::writeFile(folder_ / L"app.jar", "");
     }
-    return median(ages);
+
+    std::optional<Figures> launch() const {
+        DeleteFileW(runtime_.recordPath().c_str());
+        testdriver::LaunchOptions options;
+        options.executable = folder_ / L"app.exe";
+        options.workingDirectory = folder_.path();
+        options.environment[L"APPDATA"] = appData_.path();
+        if (testdriver::runToEnd(options, 120s) != 0u) return std::nullopt;
+        const auto record = runtime_.record();
+        const auto age = record.processAgeAtCreation();
+        if (!age) return std::nullopt;
+        return Figures{*age, record.privateBytesAtCreation().value_or(0), record.loadedModulePaths()};
+    }
+
+private:
+    const TestRuntime& runtime_;
+    TempFolder folder_{L"bench-app"};
+    TempFolder appData_{L"bench-appdata"};
+};
+
+// Interleaved launches of two programs: the figures of each, and the ratio
+// first / second of each pair.
+struct PairedRuns {
+    std::vector<Figures> first, second;
+    std::vector<double> ratios;
+};
+
+using LaunchOne = std::function<std::optional<Figures>()>;
+
+PairedRuns interleave(const LaunchOne& first, const LaunchOne& second, int warmUps, int pairs) {
+    for (int i = 0; i < warmUps; ++i) {
+        (void)first();
+        (void)second();
+    }
+    PairedRuns runs;
+    for (int i = 0; i < pairs; ++i) {
+        const auto a = first();
+        const auto b = second();
+        if (!a || !b) continue;
+        runs.first.push_back(*a);
+        runs.second.push_back(*b);
+        if (b->milliseconds > 0) runs.ratios.push_back(a->milliseconds / b->milliseconds);
+    }
+    return runs;
+}
+
+std::vector<double> milliseconds(const std::vector<Figures>& runs) {
+    std::vector<double> values;
+    for (const auto& run : runs) values.push_back(run.milliseconds);
+    return values;
+}
+
+double medianPrivateKilobytes(const std::vector<Figures>& runs) {
+    std::vector<double> values;
+    for (const auto& run : runs) values.push_back(static_cast<double>(run.privateBytes) / 1024.0);
+    return median(values);
+}
+
+std::wstring parameters(int count) {
+    std::wstring text;
+    for (int i = 0; i < count; ++i) text += L"-Dbench.value" + std::to_wstring(i) + L"=x ";
+    return text;
 }
 
 // Runtimes registered under HKLM\Software\JavaSoft\JDK, all at one home.
@@ -96,51 +187,75 @@ public:
         RegCloseKey(key_);
         RegDeleteTreeW(HKEY_LOCAL_MACHINE, kKey);
     }
+    RegisteredRuntimes(const RegisteredRuntimes&) = delete;
+    RegisteredRuntimes& operator=(const RegisteredRuntimes&) = delete;
 
 private:
     static constexpr const wchar_t* kKey = L"Software\\JavaSoft\\JDK";
     HKEY key_ = nullptr;
 };
 
-std::wstring parameters(int count) {
-    std::wstring text;
-    for (int i = 0; i < count; ++i) text += L"-Dbench.value" + std::to_wstring(i) + L"=x ";
-    return text;
-}
-
-void print(const char* work, double milliseconds, double baseline) {
-    std::printf("%-44s %9.1f ms   x%.1f of the minimal executable\n", work, milliseconds,
-                baseline > 0 ? milliseconds / baseline : 0.0);
+// The extra time of a launch with more work over a plain launch, interleaved.
+void printGrowth(const std::string& work, int entries, const LauncherApplication& grown,
+                 const LauncherApplication& plain) {
+    const auto runs = interleave([&] { return grown.launch(); }, [&] { return plain.launch(); }, 1, kGrowthPairs);
+    std::vector<double> extra;
+    for (std::size_t i = 0; i < runs.first.size(); ++i)
+        extra.push_back(runs.first[i].milliseconds - runs.second[i].milliseconds);
+    const double over = median(extra);
+    std::printf("%-40s %8.1f ms  %+8.1f ms over a plain launch  %7.2f us per entry\n", work.c_str(),
+                median(milliseconds(runs.first)), over, entries > 0 ? over * 1000.0 / entries : 0.0);
 }
 
 } // namespace
 
 int wmain(int argc, wchar_t** argv) {
-    TempFolder folder{L"bench"};
     testjvm::Script script;
     script.mainClass = L"com/example/App";
     TestRuntime runtime(testsupport::JvmVariant::Complete, script);
+    const Baseline baseline;
+    const LauncherApplication plain(runtime, {});
 
-    std::printf("Median of %d launches, milliseconds from process creation\n", kLaunches);
-    const double baseline = minimalProcessAge(folder);
-    std::printf("%-44s %9.1f ms\n", "minimal executable, to its entry", baseline);
-    print("launcher, to JNI_CreateJavaVM", launcherAge(runtime, {}), baseline);
+    const auto runs = interleave([&] { return plain.launch(); }, [&] { return baseline.launch(); }, kWarmUpPairs, kPairs);
+    if (runs.ratios.empty()) {
+        std::printf("no launch measured\n");
+        return 1;
+    }
+    std::printf("Plain launch (settings file, \"JRE Path\", one jar), %zu interleaved pairs after %d warm-up pairs\n",
+                runs.ratios.size(), kWarmUpPairs);
+    std::printf("  baseline (DefWindowProcW), creation to its entry:  median %7.1f ms\n",
+                median(milliseconds(runs.second)));
+    std::printf("  launcher, creation to JNI_CreateJavaVM:            median %7.1f ms\n",
+                median(milliseconds(runs.first)));
+    std::printf("  ratio launcher / baseline, median of the pairs:    %7.3f\n", median(runs.ratios));
+    std::printf("  private bytes then: launcher %.0f KB, baseline %.0f KB\n", medianPrivateKilobytes(runs.first),
+                medianPrivateKilobytes(runs.second));
+
+    std::set<std::wstring> baselineModules;
+    for (const auto& path : runs.second.front().modules) baselineModules.insert(baseName(path));
+    std::printf("  modules of a plain launch (* not in the baseline):\n   ");
+    for (const auto& path : runs.first.front().modules) {
+        const std::wstring name = baseName(path);
+        std::printf(" %ls%s", name.c_str(), baselineModules.count(name) ? "" : "*");
+    }
+    std::printf("\n\nGrowth with the work, medians of %d interleaved pairs\n", kGrowthPairs);
 
     if (argc >= 3) {
         for (int i = 1; i <= 2; ++i) {
             const std::wstring jars = argv[i];
-            const std::string label = "class path wildcard, " + testsupport::utf8(jars.substr(jars.find_last_of(L'\\') + 1)) + " jars";
-            print(label.c_str(), launcherAge(runtime, {jars + L"\\*.jar", L"", true}), baseline);
+            const std::wstring count = jars.substr(jars.find_last_of(L'\\') + 1);
+            const LauncherApplication grown(runtime, {jars + L"\\*.jar", L"", true});
+            printGrowth("class path wildcard, " + testsupport::utf8(count) + " jars", std::stoi(count), grown, plain);
         }
     }
-    for (const int count : {1000, 5000}) {
-        const std::string label = "Virtual Machine Parameters, " + std::to_string(count) + " tokens";
-        print(label.c_str(), launcherAge(runtime, {L"app.jar", parameters(count), true}), baseline);
+    for (const int count : {1000, 5000, 20000}) {
+        const LauncherApplication grown(runtime, {L"app.jar", parameters(count), true});
+        printGrowth("Virtual Machine Parameters, " + std::to_string(count) + " tokens", count, grown, plain);
     }
+    const LauncherApplication searching(runtime, {L"app.jar", L"", false});
     for (const int count : {1, 100, 1000}) {
         RegisteredRuntimes registered(runtime.home(), count);
-        const std::string label = "registry search, " + std::to_string(count) + " runtimes";
-        print(label.c_str(), launcherAge(runtime, {L"app.jar", L"", false}), baseline);
+        printGrowth("registry search, " + std::to_string(count) + " runtimes", count, searching, plain);
     }
     return 0;
 }

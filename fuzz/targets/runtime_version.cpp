@@ -29,12 +29,13 @@ void checkParse(const std::wstring& text, std::int32_t fill) {
         else FUZZ_CHECK(v.parts[i] == fill);
     }
     // Printing and parsing again gives back every part but the trailing
-    // ones that are not significant (0 or 65535), which read as 0.
+    // ones that are not significant (0 or 65535), which read as 0; the
+    // second part is always printed, as written when it was written.
     RuntimeVersion significant = v;
-    for (std::size_t i = 4; i-- > 0;) {
-        if (significant.parts[i] != 0 && significant.parts[i] != 65535) break;
-        significant.parts[i] = 0;
-    }
+    int highest = 3;
+    while (highest >= 0 && (v.parts[highest] == 0 || v.parts[highest] == 65535)) --highest;
+    for (int i = std::max(highest + 1, 0); i < 4; ++i) significant.parts[i] = 0;
+    if (highest == 0 && v.count >= 2) significant.parts[1] = v.parts[1];
     const ParsedRuntimeVersion again = parseRuntimeVersion(formatRuntimeVersion(v), 0);
     FUZZ_CHECK(again.ok);
     FUZZ_CHECK(compareRuntimeVersions(again.version, significant) == 0);

@@ -7,7 +7,53 @@
 namespace {
 constexpr std::uint32_t kFirstBufferSize = 256;
 constexpr std::uint32_t kLargestBufferSize = 0x40000000;
+bool beyondAscii(const std::wstring& text) {
+    return std::any_of(text.begin(), text.end(), [](wchar_t c) { return static_cast<std::uint32_t>(c) > 0x7F; });
+}
+
+bool sameAsciiNameIgnoringCase(const std::wstring& a, const std::wstring& b) {
+    const auto lower = [](wchar_t c) { return c >= L'A' && c <= L'Z' ? static_cast<wchar_t>(c - L'A' + L'a') : c; };
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(), [&](wchar_t x, wchar_t y) { return lower(x) == lower(y); });
+}
+
+// The profile functions match names without regard to case, by rules of
+// their own beyond ASCII: a name with any other character is taken as a
+// possible match, so that only a plain mismatch skips a read.
+bool mayBeSameName(const std::wstring& a, const std::wstring& b) {
+    return beyondAscii(a) || beyondAscii(b) || sameAsciiNameIgnoringCase(a, b);
+}
+
 } // namespace
+
+bool ProfileSettingsFile::mayHold(const std::wstring& section, const std::wstring& key) const {
+    // Lines before the first section header form a section without a name,
+    // which the list of section names leaves out.
+    if (section.empty() || section.front() == L' ' || section.back() == L' ') return true;
+    if (!index_) {
+        index_.emplace();
+        for (std::wstring& name : platform::profileSectionNames(path())) {
+            auto same = std::find_if(index_->begin(), index_->end(),
+                                     [&](const ListedSection& listed) { return mayBeSameName(listed.name, name); });
+            if (same != index_->end())
+                same->listedTwice = true;
+            else
+                index_->push_back({std::move(name), false, std::nullopt});
+        }
+    }
+    for (ListedSection& listed : *index_) {
+        if (!mayBeSameName(listed.name, section)) continue;
+        // Which of two sections of one name a key comes from, and which
+        // names beyond ASCII match, is the profile functions' business.
+        if (listed.listedTwice || beyondAscii(listed.name) || beyondAscii(section)) return true;
+        if (!listed.keys) listed.keys = platform::profileKeyNames(listed.name, path());
+        return std::any_of(listed.keys->begin(), listed.keys->end(),
+                           [&](const std::wstring& name) { return mayBeSameName(name, key); });
+    }
+    return false;
+}
+
+void ProfileSettingsFile::forgetIndex() const { index_.reset(); }
 
 platform::ErrorCode ProfileSettingsFile::readLeadingBytes(std::array<std::uint8_t, 4>& bytes) const {
     bytes.fill(0);
@@ -15,6 +61,7 @@ platform::ErrorCode ProfileSettingsFile::readLeadingBytes(std::array<std::uint8_
 }
 
 std::wstring ProfileSettingsFile::readValue(const std::wstring& section, const std::wstring& key) const {
+    if (!mayHold(section, key)) return {};
     // A value that fills the buffer may have been cut: read it again with a
     // buffer twice the size until it fits.
     std::vector<wchar_t> buffer(kFirstBufferSize);
@@ -30,10 +77,14 @@ std::wstring ProfileSettingsFile::readValue(const std::wstring& section, const s
 std::vector<std::wstring> ProfileSettingsFile::sectionNames() const { return platform::profileSectionNames(path()); }
 
 bool ProfileSettingsFile::writeValue(const std::wstring& section, const std::wstring& key, const std::wstring& text) {
+    forgetIndex();
     return platform::writeProfileString(section, key, text, path());
 }
 
-bool ProfileSettingsFile::deleteFile() { return platform::deleteFile(path()); }
+bool ProfileSettingsFile::deleteFile() {
+    forgetIndex();
+    return platform::deleteFile(path());
+}
 
 std::wstring LayeredSettingsFile::readValue(const std::wstring& section, const std::wstring& key) const {
     std::wstring value = ProfileSettingsFile::readValue(section, key);

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -35,7 +36,12 @@ private:
 };
 
 // Reads through GetPrivateProfileStringW with a growing buffer, so values of
-// any length come back whole.
+// any length come back whole. Each profile call opens the file anew, and a
+// launch asks for some forty keys of which a settings file holds a few: so
+// the store first asks once which sections the file has, and once per
+// section which keys, and a key the file plainly lacks reads empty without a
+// call of its own. Every value that is read still comes from
+// GetPrivateProfileStringW itself.
 class ProfileSettingsFile : public SettingsFile {
 public:
     using SettingsFile::SettingsFile;
@@ -44,6 +50,18 @@ public:
     [[nodiscard]] std::vector<std::wstring> sectionNames() const override;
     bool writeValue(const std::wstring& section, const std::wstring& key, const std::wstring& text) override;
     bool deleteFile() override;
+
+private:
+    // False only when the file certainly has no such key in such a section.
+    [[nodiscard]] bool mayHold(const std::wstring& section, const std::wstring& key) const;
+    void forgetIndex() const;
+
+    struct ListedSection {
+        std::wstring name;
+        bool listedTwice = false;
+        std::optional<std::vector<std::wstring>> keys;  // asked for on first use
+    };
+    mutable std::optional<std::vector<ListedSection>> index_;
 };
 
 // The settings file over the embedded settings: a value in the key's own

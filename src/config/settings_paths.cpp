@@ -21,6 +21,11 @@ std::optional<std::wstring> settingsFilePathFor(const std::wstring& executable) 
     return executable.substr(0, dot + 1) + L"ini";
 }
 
+bool fileNameHasDot(const std::wstring& path) {
+    const auto separator = path.find_last_of(L"\\/");
+    return path.find(L'.', separator == std::wstring::npos ? 0 : separator + 1) != std::wstring::npos;
+}
+
 std::optional<std::wstring> settingsFilePath(platform::WindowHandle messageOwner) {
     const auto path = executablePath(messageOwner);
     if (!path) return std::nullopt;

@@ -15,6 +15,9 @@
 // path without any ".".
 [[nodiscard]] std::optional<std::wstring> settingsFilePathFor(const std::wstring& executable);
 
+// Whether the path's last component (after its last "\\" or "/") holds a ".".
+[[nodiscard]] bool fileNameHasDot(const std::wstring& path);
+
 // settingsFilePathFor(executablePath(messageOwner)).
 [[nodiscard]] std::optional<std::wstring> settingsFilePath(platform::WindowHandle messageOwner);
 

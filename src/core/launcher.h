@@ -155,6 +155,9 @@ public:
     std::int64_t vmThreadStackSize = 0;
     platform::Event mainStartedEvent;  // created by the single-instance channel
     bool usePairedExecutable = false;
+    // The chosen runtime is an IBM one: after main its VM thread waits for
+    // the VM to end the process.
+    bool ibmRuntime = false;
     CreateJavaVmFunction createJavaVmEntry = nullptr;
     GetDefaultJavaVmInitArgsFunction defaultInitArgsEntry = nullptr;
     FindClassFromBootLoaderFunction findBootClassEntry = nullptr;

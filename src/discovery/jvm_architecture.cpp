@@ -8,7 +8,10 @@ void Launcher::checkJvmArchitecture() {
     // Without a paired executable there is nothing else to run a 32-bit
     // runtime with; the 32-bit launcher runs one itself.
     if (pairedExecutable.empty() || kThirtyTwoBitLauncher) return;
-    const auto library = platform::MappedFile::openReadOnly(jvmLibraryPath);
-    if (!library) return;
-    usePairedExecutable = isI386Image(library.data(), library.size());
+    usePairedExecutable = isI386Library(jvmLibraryPath);
+}
+
+bool isI386Library(const std::wstring& path) {
+    const auto library = platform::MappedFile::openReadOnly(path);
+    return library && isI386Image(library.data(), library.size());
 }

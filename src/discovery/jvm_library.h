@@ -32,3 +32,7 @@ inline constexpr bool kThirtyTwoBitLauncher = sizeof(void*) == 4;
 // offset is checked against the size before it is read, so a truncated or
 // damaged file is simply no such image.
 [[nodiscard]] bool isI386Image(const std::uint8_t* image, std::size_t size);
+
+// Whether the file is such an image; false when it cannot be opened, mapped
+// or read as one.
+[[nodiscard]] bool isI386Library(const std::wstring& path);

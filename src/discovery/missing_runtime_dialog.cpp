@@ -17,7 +17,8 @@ MissingRuntimeDialog::MissingRuntimeDialog(std::wstring message, JvmType jvmType
 bool MissingRuntimeDialog::show() { return runModal(IDD_MISSING_RUNTIME, platform::activeWindow()) == kOk; }
 
 bool MissingRuntimeDialog::onInitDialog() {
-    (void)downloadLink.attach(item(IDC_DOWNLOAD_LINK));
+    (void)downloadLink.attach(item(IDC_DOWNLOAD_LINK),
+                              [this](const platform::LoadFailure& failure) { reportLoadFailure(failure); });
     setItemErrorIcon(IDC_RUNTIME_ICON);
     setItemText(IDC_RUNTIME_MESSAGE, message);
     enableItem(kOk, false);
@@ -36,8 +37,17 @@ void MissingRuntimeDialog::onCommand(int controlId, int notification) {
     if (controlId == kOk || controlId == kCancel) Dialog::onCommand(controlId, notification);
 }
 
+// The libraries of the link and the picker are loaded only when the dialog
+// needs them; one that cannot be loaded is told, and the dialog goes on
+// without what it provides.
+void MissingRuntimeDialog::reportLoadFailure(const platform::LoadFailure& failure) const {
+    showErrorMessage(window(), MessageId::WindowsException, failure.library, static_cast<std::int32_t>(failure.error));
+}
+
 void MissingRuntimeDialog::browse() {
-    const auto picked = platform::browseForFolder(window(), loadMessage(MessageId::BrowseForRuntime));
+    const auto pick = platform::browseForFolder(window(), loadMessage(MessageId::BrowseForRuntime));
+    if (pick.failure) reportLoadFailure(*pick.failure);
+    const auto& picked = pick.folder;
     if (!picked) return;
     setItemText(IDC_RUNTIME_FOLDER, *picked);
     chosenFolder = withTrailingSeparator(*picked);

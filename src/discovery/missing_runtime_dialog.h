@@ -29,4 +29,5 @@ protected:
 
 private:
     void browse();
+    void reportLoadFailure(const platform::LoadFailure& failure) const;
 };

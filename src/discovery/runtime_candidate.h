@@ -1,5 +1,6 @@
 #pragma once
 
+#include "discovery/runtime_filter.h"
 #include "discovery/runtime_version.h"
 
 #include <string>
@@ -10,6 +11,7 @@ struct RuntimeCandidate {
     std::wstring javaHome;  // with a trailing "\"
     bool serverVm = false;
     bool preferred = false;
+    ProviderFamily family = ProviderFamily::Sun;  // of the key it was found under
 };
 
 // What one registered runtime's subkey gives: its home and whether the JVM

@@ -31,10 +31,13 @@ void Launcher::saveRuntimeFolder(const std::wstring& folder) const {
         // Shared by all users: the settings files beside the executables.
         files.push_back(*settingsFile);
         // A relative "Pair Product" names a program in the current directory,
-        // where it is started; its settings file lies beside it there.
-        if (!pairedExecutable.empty())
-            if (const auto paired = settingsFilePathFor(platform::fullPathName(pairedExecutable)))
-                files.push_back(*paired);
+        // where it is started; its settings file lies beside it there. A name
+        // without "." has none: a "." of a folder on the way does not count.
+        if (!pairedExecutable.empty()) {
+            const std::wstring paired = platform::fullPathName(pairedExecutable);
+            if (fileNameHasDot(paired))
+                if (const auto file = settingsFilePathFor(paired)) files.push_back(*file);
+        }
     } else {
         files.push_back(perUserSettingsFilePath(*executable, productName, productCode, true));
         if (!pairedExecutable.empty())

@@ -11,7 +11,7 @@ using platform::RegistryRoot;
 constexpr RuntimeRegistryKey javaSoftStyle(std::wstring_view path, KindRule kind, ProviderFamily family,
                                            bool runtimeInJreFolder = false, bool favorServerTestedAsDefault = false) {
     return {RegistryRoot::LocalMachine, path, kind, family, {}, L"JavaHome", runtimeInJreFolder,
-            favorServerTestedAsDefault};
+            favorServerTestedAsDefault, false};
 }
 
 constexpr std::array kClassicKeys{
@@ -53,7 +53,7 @@ std::vector<RuntimeRegistryKey> allKeys() {
     for (const RegistryRoot root : {RegistryRoot::LocalMachine, RegistryRoot::CurrentUser})
         for (const auto& vendor : kVendorKeys)
             keys.push_back({root, vendor.path, vendor.kind, vendor.family, vendor.homeSubkey, vendor.homeValue,
-                            false, false});
+                            false, false, true});
     return keys;
 }
 

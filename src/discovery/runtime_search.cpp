@@ -24,6 +24,10 @@ RuntimeVersion upperBound(const RuntimeVersion& maximum) {
 
 bool Launcher::findJavaRuntime() {
     bool serverVm = false;
+    // Whether the runtime is an IBM one is known from its registry key; of a
+    // runtime found anywhere else only when the settings admit nothing else.
+    const bool onlyIbmAdmitted = allowIbm && !allowSun && !allowJRockit;
+    ibmRuntime = onlyIbmAdmitted;
 
     // The folder named in the settings, used as written and not checked
     // against the version bounds. A relative one is taken against the
@@ -64,6 +68,7 @@ bool Launcher::findJavaRuntime() {
         if (!jvmLibraryPath.empty()) return true;
     }
 
+    ibmRuntime = onlyIbmAdmitted;
     return chooseRuntimeInDialog();
 }
 
@@ -85,6 +90,7 @@ std::wstring Launcher::searchRegistry(platform::RegistryView view) {
     runtimeCandidates.clear();
     if (!selected) return {};
     if (view == platform::RegistryView::ThirtyTwoBit) usePairedExecutable = true;
+    ibmRuntime = selected->family == ProviderFamily::Ibm;
     return selected->javaHome;
 }
 
@@ -97,12 +103,13 @@ void Launcher::collectCandidates(const RuntimeRegistryKey& key, platform::Regist
         const auto kind = runtimeKindOf(key, name);
         if (!kind || !isKindSearched(*kind, filter)) continue;
         // A name without digits counts as version 0.0.0.0.
-        const RuntimeVersion version = parseRuntimeVersion(name, 0).version;
+        RuntimeVersion version = parseRuntimeVersion(name, 0).version;
+        if (key.vendorKey) version = classicFormOfVendorVersion(version);
         if (!isWithinBounds(version, minimumVersion, maximum)) continue;
         auto runtime = readCandidate(key, name, view);
         if (!runtime) continue;
         runtimeCandidates.push_back(RuntimeCandidate{version, std::move(runtime->javaHome), runtime->serverVm,
-                                                     isPreferredRuntime(*kind, key.family, filter)});
+                                                     isPreferredRuntime(*kind, key.family, filter), key.family});
     }
 }
 
@@ -119,7 +126,20 @@ std::optional<RegisteredRuntime> Launcher::readCandidate(const RuntimeRegistryKe
     if (key.runtimeInJreFolder) runtime.javaHome += L"jre\\";
     const JvmType testedType =
         key.favorServerTestedAsDefault && jvmType == JvmType::FavorServer ? JvmType::Default : jvmType;
+    std::wstring library = resolveJvmLibrary(runtime.javaHome, testedType, runtime.serverVm);
+    // A vendor's JDK 8 keeps its runtime in the home's jre folder.
+    if (library.empty() && key.vendorKey) {
+        runtime.javaHome += L"jre\\";
+        library = resolveJvmLibrary(runtime.javaHome, testedType, runtime.serverVm);
+    }
     // A key left behind by an uninstaller names a home without a library.
-    if (resolveJvmLibrary(runtime.javaHome, testedType, runtime.serverVm).empty()) return std::nullopt;
+    if (library.empty()) return std::nullopt;
+    // HKEY_CURRENT_USER\Software is the same in both views, so a 32-bit
+    // runtime installed per user is listed in the native pass too, where the
+    // 64-bit launcher could not load it: it belongs to the 32-bit pass alone.
+    // The 32-bit launcher loads it in its native pass.
+    if (key.root == platform::RegistryRoot::CurrentUser && view == platform::RegistryView::Native &&
+        !kThirtyTwoBitLauncher && isI386Library(library))
+        return std::nullopt;
     return runtime;
 }

@@ -55,10 +55,11 @@ std::wstring formatRuntimeVersion(const RuntimeVersion& version) {
     if (highest < 0) return L"0.0.0.0";
     std::wstring text = std::to_wstring(version.parts[0]);
     for (int i = 1; i <= highest; ++i) text += L"." + std::to_wstring(version.parts[static_cast<std::size_t>(i)]);
-    // At least two parts are printed. A second part that is only there for
-    // that is not significant: when it is the fill value of a maximum, it is
-    // printed as 0, so that a maximum of 11 reads 11.0 like a minimum of 11.
-    if (highest == 0) text += L".0";
+    // At least two parts are printed. A second part that was not written but
+    // filled in is printed as 0, so that a maximum of 11 (11.65535.65535.65535)
+    // reads 11.0 like a minimum of 11; one that was written, 65535 included,
+    // is printed as it is.
+    if (highest == 0) text += version.count >= 2 ? L"." + std::to_wstring(version.parts[1]) : std::wstring(L".0");
     return text;
 }
 
@@ -76,6 +77,15 @@ bool isUnsetVersion(const RuntimeVersion& version) {
 
 bool isWithinBounds(const RuntimeVersion& version, const RuntimeVersion& minimum, const RuntimeVersion& maximum) {
     return compareRuntimeVersions(version, minimum) >= 0 && compareRuntimeVersions(version, maximum) <= 0;
+}
+
+RuntimeVersion classicFormOfVendorVersion(const RuntimeVersion& version) {
+    const std::int32_t release = version.parts[0];
+    if (release < 2 || release > 8) return version;
+    RuntimeVersion classic;
+    classic.parts = {1, release, version.parts[1], version.parts[2]};
+    classic.count = std::min(version.count + 1, 5);
+    return classic;
 }
 
 bool matchesPreferredVersion(const RuntimeVersion& candidate, const RuntimeVersion& preferred) {

@@ -24,3 +24,10 @@ struct ParsedRuntimeVersion {
 [[nodiscard]] bool isWithinBounds(const RuntimeVersion& version, const RuntimeVersion& minimum,
                                   const RuntimeVersion& maximum);
 [[nodiscard]] bool matchesPreferredVersion(const RuntimeVersion& candidate, const RuntimeVersion& preferred);
+
+// Today's vendors name Java 8 and earlier by the release alone (8.0.392.8,
+// zulu-8, jdk-8) where the classic keys and the settings write 1.8
+// (1.8.0_392): a first part of 2 to 8 becomes 1.N with the other parts
+// shifted behind it (the last one goes), 8.0.392.8 giving 1.8.0.392. Java 9
+// and later, and a first part of 1 (already written 1.N), are kept.
+[[nodiscard]] RuntimeVersion classicFormOfVendorVersion(const RuntimeVersion& version);

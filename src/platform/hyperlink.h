@@ -5,8 +5,10 @@
 // Enter or Space opens the address with the shell's "open" verb.
 
 #include "platform/handles.h"
+#include "platform/system_library.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -42,9 +44,14 @@ public:
     Hyperlink(const Hyperlink&) = delete;
     Hyperlink& operator=(const Hyperlink&) = delete;
 
+    // Told when a library the link needs cannot be loaded: the common
+    // controls when it is attached, the shell when it is opened.
+    using FailureReport = std::function<void(const LoadFailure&)>;
+
     // Takes over the drawing, mouse and keyboard handling of the control and
-    // adds the tooltip. False when the control is null or cannot be taken over.
-    bool attach(WindowHandle control);
+    // adds the tooltip. False when the control is null or cannot be taken
+    // over; the control then stays a plain text.
+    bool attach(WindowHandle control, FailureReport reportFailure = {});
 
     // The address was opened at least once.
     [[nodiscard]] bool visited() const noexcept;

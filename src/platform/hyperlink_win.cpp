@@ -10,7 +10,34 @@
 
 namespace platform {
 
+namespace {
+
+constinit SystemLibrary comctl32{L"comctl32.dll"};
+
+// What the link takes from the common controls, resolved when it is
+// attached: all found, or none used.
+struct CommonControls {
+    SystemFunction<decltype(SetWindowSubclass)> setSubclass;
+    SystemFunction<decltype(RemoveWindowSubclass)> removeSubclass;
+    SystemFunction<decltype(DefSubclassProc)> defaultProcedure;
+    SystemFunction<decltype(InitCommonControlsEx)> initialise;
+
+    static CommonControls resolve() {
+        return {comctl32.function<decltype(SetWindowSubclass)>("SetWindowSubclass"),
+                comctl32.function<decltype(RemoveWindowSubclass)>("RemoveWindowSubclass"),
+                comctl32.function<decltype(DefSubclassProc)>("DefSubclassProc"),
+                comctl32.function<decltype(InitCommonControlsEx)>("InitCommonControlsEx")};
+    }
+    [[nodiscard]] std::optional<LoadFailure> failure() const {
+        return firstFailure(setSubclass, removeSubclass, defaultProcedure, initialise);
+    }
+};
+
+} // namespace
+
 struct Hyperlink::State {
+    CommonControls controls;
+    Hyperlink::FailureReport reportFailure;
     HWND control = nullptr;
     HWND tooltip = nullptr;
     HFONT font = nullptr;  // the control's font, underlined
@@ -44,7 +71,9 @@ struct Hyperlink::State {
     }
 
     void open() {
-        if (openWithShell(address)) {
+        const ShellOpen opened = openWithShell(address);
+        if (opened.failure && reportFailure) reportFailure(*opened.failure);
+        if (opened.opened) {
             visited = true;
             InvalidateRect(control, nullptr, TRUE);
         }
@@ -114,7 +143,8 @@ LRESULT CALLBACK Hyperlink::State::procedure(HWND window, UINT message, WPARAM w
         break;
     case WM_GETDLGCODE: {
         // Enter opens the link instead of pressing the default button.
-        LRESULT code = DefSubclassProc(window, message, wParam, lParam) & ~static_cast<LRESULT>(DLGC_STATIC);
+        LRESULT code = state->controls.defaultProcedure.call(window, message, wParam, lParam) &
+                       ~static_cast<LRESULT>(DLGC_STATIC);
         const auto* pending = reinterpret_cast<const MSG*>(lParam);
         if (pending && pending->message == WM_KEYDOWN && pending->wParam == VK_RETURN) code |= DLGC_WANTMESSAGE;
         return code;
@@ -131,27 +161,33 @@ LRESULT CALLBACK Hyperlink::State::procedure(HWND window, UINT message, WPARAM w
         InvalidateRect(window, nullptr, TRUE);
         break;
     case WM_NCDESTROY:
-        RemoveWindowSubclass(window, procedure, id);
+        state->controls.removeSubclass.call(window, procedure, id);
         state->control = nullptr;
         state->tooltip = nullptr;  // owned by the dialog, destroyed with it
         break;
     default:
         break;
     }
-    return DefSubclassProc(window, message, wParam, lParam);
+    return state->controls.defaultProcedure.call(window, message, wParam, lParam);
 }
 
 Hyperlink::Hyperlink() : state_(std::make_unique<State>()) {}
 
 Hyperlink::~Hyperlink() {
-    if (state_->control) RemoveWindowSubclass(state_->control, State::procedure, 0);
+    if (state_->control) state_->controls.removeSubclass.call(state_->control, State::procedure, 0);
     if (state_->tooltip) DestroyWindow(state_->tooltip);
     if (state_->font) DeleteObject(state_->font);
 }
 
-bool Hyperlink::attach(WindowHandle handle) {
+bool Hyperlink::attach(WindowHandle handle, FailureReport reportFailure) {
     HWND control = static_cast<HWND>(handle);
     if (!control || state_->control) return false;
+    state_->reportFailure = std::move(reportFailure);
+    state_->controls = CommonControls::resolve();
+    if (const auto failure = state_->controls.failure()) {
+        if (state_->reportFailure) state_->reportFailure(*failure);
+        return false;
+    }
 
     std::wstring address(static_cast<std::size_t>(GetWindowTextLengthW(control)) + 1, L'\0');
     address.resize(static_cast<std::size_t>(std::max(0, GetWindowTextW(control, address.data(),
@@ -167,13 +203,13 @@ bool Hyperlink::attach(WindowHandle handle) {
     state_->address = std::move(address);
     state_->colours = userLinkColours();
     state_->font = font;
-    if (!SetWindowSubclass(control, State::procedure, 0, reinterpret_cast<DWORD_PTR>(state_.get()))) return false;
+    if (!state_->controls.setSubclass.call(control, State::procedure, 0, reinterpret_cast<DWORD_PTR>(state_.get()))) return false;
     state_->control = control;
     // Mouse clicks reach the control only with SS_NOTIFY.
     SetWindowLongPtrW(control, GWL_STYLE, GetWindowLongPtrW(control, GWL_STYLE) | SS_NOTIFY);
 
     INITCOMMONCONTROLSEX classes{sizeof classes, ICC_WIN95_CLASSES};
-    InitCommonControlsEx(&classes);
+    state_->controls.initialise.call(&classes);
     HWND dialog = GetParent(control);
     state_->tooltip = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX,
                                       CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, dialog, nullptr,

@@ -26,6 +26,10 @@ bool writeProfileString(const std::wstring& section, const std::wstring& key, co
 // GetPrivateProfileSectionNamesW, read whole, in the file's order.
 [[nodiscard]] std::vector<std::wstring> profileSectionNames(const std::wstring& file);
 
+// GetPrivateProfileStringW with no key name: the names of the keys of the
+// section, read whole, in the file's order.
+[[nodiscard]] std::vector<std::wstring> profileKeyNames(const std::wstring& section, const std::wstring& file);
+
 // Up to count leading bytes of the file (CreateFileW, ReadFile); bytes past
 // the end of a shorter file are left as they are. 0 or a Windows error code.
 [[nodiscard]] ErrorCode readLeadingFileBytes(const std::wstring& file, std::uint8_t* bytes, std::size_t count);

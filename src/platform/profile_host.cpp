@@ -245,6 +245,21 @@ std::vector<std::wstring> profileSectionNames(const std::wstring& file) {
     return names;
 }
 
+std::vector<std::wstring> profileKeyNames(const std::wstring& section, const std::wstring& file) {
+    std::vector<std::wstring> names;
+    const auto bytes = readBytes(file);
+    if (!bytes) return names;
+    bool inSection = false;
+    for (const Line& line : parse(*bytes).lines) {
+        if (const auto name = sectionName(line.text)) {
+            inSection = sameName(*name, section);
+        } else if (inSection) {
+            if (const auto entry = entryOf(line.text)) names.push_back(entry->key);
+        }
+    }
+    return names;
+}
+
 ErrorCode readLeadingFileBytes(const std::wstring& file, std::uint8_t* bytes, std::size_t count) {
     const int fd = open(host::toNativePath(file).c_str(), O_RDONLY);
     if (fd < 0) return windowsErrorOf(errno);

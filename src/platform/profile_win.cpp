@@ -43,14 +43,16 @@ bool writeProfileString(const std::wstring& section, const std::wstring& key, co
     return WritePrivateProfileStringW(section.c_str(), key.c_str(), text.c_str(), profilePath(file).c_str()) != 0;
 }
 
-std::vector<std::wstring> profileSectionNames(const std::wstring& file) {
-    // The names come as a list of NUL-terminated texts ended by one more NUL;
-    // a list cut to fit is reported as size - 2.
-    const std::wstring path = profilePath(file);
+namespace {
+
+// A list of NUL-terminated names ended by one more NUL, read whole: a list
+// cut to fit is reported as size - 2.
+template <typename Read>
+std::vector<std::wstring> readNameList(const Read& read) {
     std::vector<wchar_t> buffer(1024);
     DWORD length = 0;
     for (;;) {
-        length = GetPrivateProfileSectionNamesW(buffer.data(), static_cast<DWORD>(buffer.size()), path.c_str());
+        length = read(buffer.data(), static_cast<DWORD>(buffer.size()));
         if (length + 2 < buffer.size() || buffer.size() >= 0x40000000) break;
         buffer.assign(buffer.size() * 2, L'\0');
     }
@@ -61,6 +63,22 @@ std::vector<std::wstring> profileSectionNames(const std::wstring& file) {
         names.push_back(std::move(name));
     }
     return names;
+}
+
+} // namespace
+
+std::vector<std::wstring> profileSectionNames(const std::wstring& file) {
+    const std::wstring path = profilePath(file);
+    return readNameList([&](wchar_t* buffer, DWORD size) {
+        return GetPrivateProfileSectionNamesW(buffer, size, path.c_str());
+    });
+}
+
+std::vector<std::wstring> profileKeyNames(const std::wstring& section, const std::wstring& file) {
+    const std::wstring path = profilePath(file);
+    return readNameList([&](wchar_t* buffer, DWORD size) {
+        return GetPrivateProfileStringW(section.c_str(), nullptr, L"", buffer, size, path.c_str());
+    });
 }
 
 ErrorCode readLeadingFileBytes(const std::wstring& file, std::uint8_t* bytes, std::size_t count) {

@@ -3,8 +3,8 @@
 namespace platform {
 
 // The host has no desktop: no folder can be picked and nothing opened.
-std::optional<std::wstring> browseForFolder(WindowHandle, const std::wstring&) { return std::nullopt; }
+FolderPick browseForFolder(WindowHandle, const std::wstring&) { return {}; }
 
-bool openWithShell(const std::wstring&) { return false; }
+ShellOpen openWithShell(const std::wstring&) { return {}; }
 
 } // namespace platform

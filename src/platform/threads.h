@@ -12,11 +12,14 @@ namespace platform {
 
 using ThreadEntry = std::uint32_t (*)(void* argument);
 
-// A thread started with CreateThread (no security attributes, no creation
-// flags). The handle is closed when the object goes.
+// A thread started with CreateThread (no security attributes). The handle is
+// closed when the object goes.
 class Thread {
 public:
-    // stackSize 0 means the system default. An empty Thread when creation
+    // stackSize is the size of the stack's reservation
+    // (STACK_SIZE_PARAM_IS_A_RESERVATION, as the JDK's own launcher starts its
+    // main thread): nothing beyond the usual first pages is committed up
+    // front. 0 means the executable's default. An empty Thread when creation
     // failed; lastError() then holds the code.
     static Thread start(ThreadEntry entry, void* argument, std::size_t stackSize = 0);
 

@@ -21,7 +21,8 @@ Thread Thread::start(ThreadEntry entry, void* argument, std::size_t stackSize) {
     Thread thread;
     auto* start = new ThreadStart{entry, argument};
     DWORD id = 0;
-    thread.handle_.reset(CreateThread(nullptr, stackSize, threadTrampoline, start, 0, &id));
+    thread.handle_.reset(
+        CreateThread(nullptr, stackSize, threadTrampoline, start, STACK_SIZE_PARAM_IS_A_RESERVATION, &id));
     if (!thread.handle_) {
         const DWORD error = GetLastError();
         delete start;

@@ -169,8 +169,9 @@ bool Launcher::invokeMainClass() {
         (void)javaVm->DetachCurrentThread();
         return false;
     }
-    // IBM runtimes: the VM thread stays until the VM ends the process.
-    if (allowIbm || favorIbm) platform::sleepForever();
+    // IBM runtimes: the VM thread stays until the VM ends the process. Any
+    // other VM waits in the teardown for the application's last thread.
+    if (ibmRuntime) platform::sleepForever();
     return javaVm->DetachCurrentThread() == JNI_OK;
 }
 

@@ -37,10 +37,11 @@ constexpr std::uint32_t kFailed = 0xFFFFFFFF;
 
 class MissingRuntimeDialog : public testing::Test {
 protected:
-    testdriver::Process launch(std::map<std::wstring, std::optional<std::wstring>> environment = {}) {
+    testdriver::Process launch(std::map<std::wstring, std::optional<std::wstring>> environment = {},
+                               std::optional<std::wstring> workingDirectory = std::nullopt) {
         testdriver::LaunchOptions options;
         options.executable = app.executable;
-        options.workingDirectory = app.folder.path();
+        options.workingDirectory = workingDirectory ? *workingDirectory : app.folder.path();
         options.environment = std::move(environment);
         return testdriver::Process::start(options);
     }
@@ -87,6 +88,15 @@ protected:
         EXPECT_EQ(outcome.messages.front().rfind(fixtures::loadFailureMessageStart(library), 0), 0u)
             << testsupport::utf8(outcome.messages.front());
         EXPECT_EQ(outcome.exitCode, kFailed);
+    }
+    // The dialog of the launch: the runtime chosen and confirmed, and the
+    // launch gone on with it.
+    void chooseAndConfirm(const testdriver::Process& process, const std::wstring& home) {
+        HWND dialog = waitForDialog(process);
+        ASSERT_NE(dialog, nullptr);
+        browseTo(process, dialog, home);
+        confirm(dialog);
+        expectLaunchWentOnWith(process, home + L"\\bin\\server\\jvm.dll");
     }
     bool nothingSaved() const {
         return !testsupport::fileExists(app.perUserProductFolder()) && !fixtures::savedJrePath(app.settingsFile);
@@ -189,16 +199,27 @@ TEST_F(MissingRuntimeDialog, ServiceSavesBesideTheExecutableAndThePairedOne) {
     const auto home = runtime(L"runtime");
     app.writeSettings({{L"Application", L"Application Type", L"service"},
                        {L"Application", L"Pair Product", L"app32.exe"}});
-    auto process = launch();
-    HWND dialog = waitForDialog(process);
-    ASSERT_NE(dialog, nullptr);
-    browseTo(process, dialog, home);
-    confirm(dialog);
-    expectLaunchWentOnWith(process, home + L"\\bin\\server\\jvm.dll");
+    chooseAndConfirm(launch(), home);
     EXPECT_EQ(fixtures::savedJrePath(app.settingsFile), home + L"\\");
     // "app32.exe" is started from the current directory, the application's folder here.
     EXPECT_EQ(fixtures::savedJrePath(app.folder / L"app32.ini"), home + L"\\");
     EXPECT_FALSE(testsupport::fileExists(app.perUserProductFolder()));
+}
+
+// A "Pair Product" without an extension has no settings file of its own,
+// also when it is started from a folder whose path has a "." elsewhere.
+TEST_F(MissingRuntimeDialog, ServiceWithAPairedExecutableWithoutExtensionSavesOnlyItsOwnFile) {
+    const auto home = runtime(L"runtime");
+    testsupport::TempFolder current{L"john.doe"};
+    const std::wstring stray = current.path().substr(0, current.path().rfind(L'.')) + L".ini";
+    ASSERT_FALSE(testsupport::fileExists(stray));
+    app.writeSettings({{L"Application", L"Application Type", L"service"},
+                       {L"Application", L"Pair Product", L"app32"}});
+    chooseAndConfirm(launch({}, current.path()), home);
+    EXPECT_EQ(fixtures::savedJrePath(app.settingsFile), home + L"\\");
+    const bool strayWritten = testsupport::fileExists(stray);
+    if (strayWritten) DeleteFileW(stray.c_str());
+    EXPECT_FALSE(strayWritten) << "written beside the folder with the dot: " << testsupport::utf8(stray);
 }
 
 TEST_F(MissingRuntimeDialog, ThirtyTwoBitRuntimeChosenRunsThePairedExecutable) {
@@ -372,6 +393,58 @@ TEST_F(MissingRuntimeDialog, PictureInTheLanguageOfTheSystemPlacesEveryControlWh
     EXPECT_GT(pixelsIn(kLink, [](std::uint32_t p) { return p == 0x0000FF; }), 60) << "the link is not blue";
     EXPECT_GT(pixelsIn(kIcon, [](std::uint32_t p) { return (p >> 16) > 0xB0 && ((p >> 8) & 0xFF) < 0x60; }), 50)
         << "no red of the error icon";
+
+    testdriver::pressButton(dialog, IDCANCEL);
+    EXPECT_EQ(process.wait(20s), kFailed);
+}
+
+// The shell, which the link and the picker need, is loaded only when one of
+// them is used. Where it cannot be loaded (Wine told to disable it for this
+// program) the user is told so, and the dialog goes on without it.
+TEST(MissingRuntimeDialogLibraries, AShellThatCannotBeLoadedIsToldAndTheDialogGoesOn) {
+    TestApplication app{L"unloadable", L"no-shell-app"};
+    app.writeSettings({});
+    fixtures::RegistryKeys overrides;
+    ASSERT_TRUE(overrides.add(HKEY_CURRENT_USER, L"Software\\Wine\\AppDefaults\\no-shell-app.exe\\DllOverrides", 0,
+                              {{L"shell32", L""}}));
+    testdriver::LaunchOptions options;
+    options.executable = app.executable;
+    options.workingDirectory = app.folder.path();
+    auto process = testdriver::Process::start(options);
+    const auto isDialog = [](HWND window) { return GetDlgItem(window, kBrowse) != nullptr; };
+    HWND dialog = testdriver::waitForWindow(process, 20s, isDialog);
+    ASSERT_NE(dialog, nullptr);
+
+    // The one message box of the process that is not the dialog: its text,
+    // answered with OK.
+    const auto nextBox = [&]() -> std::wstring {
+        HWND box = testdriver::waitForWindow(process, 20s, [&](HWND window) {
+            return testdriver::windowClass(window) == L"#32770" && !isDialog(window);
+        });
+        if (!box) return L"(no message box)";
+        const auto content = testdriver::readMessageBox(box);
+        EXPECT_EQ(content.owner, dialog);
+        testdriver::pressButton(box, IDOK);
+        for (int i = 0; i < 200 && IsWindow(box); ++i) std::this_thread::sleep_for(25ms);
+        return content.text;
+    };
+    const auto expectShellFailure = [](const std::wstring& text) {
+        const std::wstring start = L"Windows exception: shell32.dll (errno = ";
+        ASSERT_EQ(text.rfind(start, 0), 0u) << testsupport::utf8(text);
+        wchar_t* end = nullptr;
+        EXPECT_GT(std::wcstol(text.c_str() + start.size(), &end, 10), 0) << testsupport::utf8(text);
+        EXPECT_EQ(std::wstring(end), L").\n") << testsupport::utf8(text);
+    };
+
+    // Enter on the link.
+    PostMessageW(GetDlgItem(dialog, kLink), WM_KEYDOWN, VK_RETURN, 1);
+    expectShellFailure(nextBox());
+    // Browse: no picker, and nothing changes.
+    ASSERT_TRUE(testdriver::pressButton(dialog, kBrowse));
+    expectShellFailure(nextBox());
+    ASSERT_TRUE(IsWindow(dialog));
+    EXPECT_EQ(testdriver::windowText(GetDlgItem(dialog, kFolderEdit)), L"");
+    EXPECT_FALSE(testdriver::isEnabled(GetDlgItem(dialog, IDOK)));
 
     testdriver::pressButton(dialog, IDCANCEL);
     EXPECT_EQ(process.wait(20s), kFailed);

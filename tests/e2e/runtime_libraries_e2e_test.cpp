@@ -29,6 +29,19 @@ void makeTestRuntime(const std::wstring& home) {
     testsupport::writeFile(home + L"\\bin\\server\\testjvm-script.ini", testjvm::formatScript(mainScript()));
 }
 
+// The application with this "JRE Path", started from the folder, runs to
+// its end without a message.
+void launchFrom(const fixtures::TestApplication& app, const std::wstring& jrePath, const std::wstring& folder) {
+    app.writeSettings({{L"Java Runtime Environment", L"JRE Path", jrePath},
+                       {L"Class Path", L"Class Path", L"C:\\app\\app.jar"}});
+    testdriver::LaunchOptions launch;
+    launch.executable = app.executable;
+    launch.workingDirectory = folder;
+    const auto outcome = fixtures::awaitEnd(testdriver::Process::start(launch));
+    EXPECT_EQ(outcome.messages, std::vector<std::wstring>{});
+    EXPECT_EQ(outcome.exitCode, 0u);
+}
+
 RuntimeRecord recordOf(const std::wstring& home) {
     return testsupport::parseRuntimeRecord(testsupport::readFile(home + L"\\bin\\server\\testjvm-record.txt"));
 }
@@ -41,14 +54,7 @@ TEST(RuntimeLibraries, ARelativeJrePathIsLoadedFromWhereItWasFound) {
     TempFolder current{L"cwd"};
     makeTestRuntime(current / L"jre");
     makeTestRuntime(app.folder / L"jre");
-    app.writeSettings({{L"Java Runtime Environment", L"JRE Path", L"jre"},
-                       {L"Class Path", L"Class Path", L"C:\\app\\app.jar"}});
-    testdriver::LaunchOptions launch;
-    launch.executable = app.executable;
-    launch.workingDirectory = current.path();
-    const auto outcome = fixtures::awaitEnd(testdriver::Process::start(launch));
-    EXPECT_EQ(outcome.messages, std::vector<std::wstring>{});
-    EXPECT_EQ(outcome.exitCode, 0u);
+    launchFrom(app, L"jre", current.path());
 
     const auto record = recordOf(current / L"jre");
     const auto loaded = record.first("load");
@@ -86,14 +92,7 @@ TEST(RuntimeLibraries, TheJvmLibrarysImportsComeFromTheRuntime) {
     probe.arguments = {L"vcruntime140.dll", L"testjvmCRuntime"};
     ASSERT_EQ(testdriver::runToEnd(probe, 20s), 0u) << "the planted copy proves nothing";
 
-    app.writeSettings({{L"Java Runtime Environment", L"JRE Path", runtime.home()},
-                       {L"Class Path", L"Class Path", L"C:\\app\\app.jar"}});
-    testdriver::LaunchOptions launch;
-    launch.executable = app.executable;
-    launch.workingDirectory = current.path();
-    const auto outcome = fixtures::awaitEnd(testdriver::Process::start(launch));
-    EXPECT_EQ(outcome.messages, std::vector<std::wstring>{});
-    EXPECT_EQ(outcome.exitCode, 0u);
+    launchFrom(app, runtime.home(), current.path());
 
     const auto record = runtime.record();
     EXPECT_TRUE(record.mainArguments());

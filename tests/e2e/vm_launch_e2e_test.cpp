@@ -36,8 +36,9 @@ struct Launch {
                     JvmVariant variant = JvmVariant::Complete)
         : runtime(variant, script), application(runtime, settings) {}
 
-    e2e::LaunchOutcome run(const std::vector<std::wstring>& arguments = {}) {
-        return e2e::runAnsweringBoxes(application.launchOptions(arguments));
+    e2e::LaunchOutcome run(const std::vector<std::wstring>& arguments = {},
+                           std::chrono::milliseconds timeout = std::chrono::seconds(60)) {
+        return e2e::runAnsweringBoxes(application.launchOptions(arguments), timeout);
     }
     [[nodiscard]] RuntimeRecord record() const { return runtime.record(); }
 
@@ -445,20 +446,41 @@ TEST(LaunchedVm, SystemExitEndsTheProcessWithItsCodeThroughTheExitHook) {
     }
 }
 
+// Also with a "VM Provider" that admits IBM runtimes: this runtime, taken
+// from "JRE Path", is not known to be one, and its VM thread returns.
 TEST(LaunchedVm, TheProcessWaitsForANonDaemonThreadThenExitsWithZero) {
-    Script script = e2e::applicationScript();
-    script.threadMilliseconds = 1500;
-    Launch launch(script);
-    const auto outcome = launch.run();
-    EXPECT_EQ(outcome.exitCode, 0u);
+    for (const wchar_t* provider : {L"", L"any", L"favor_ibm"}) {
+        SCOPED_TRACE(testing::PrintToString(std::wstring(provider)));
+        Script script = e2e::applicationScript();
+        script.threadMilliseconds = 1500;
+        AppSettings settings;
+        settings.runtimeLines = {std::wstring(L"VM Provider=") + provider};
+        Launch launch(script, settings);
+        const auto outcome = launch.run({}, std::chrono::seconds(20));
+        EXPECT_EQ(outcome.exitCode, 0u);
+        const auto record = launch.record();
+        // main returned, the VM thread detached, DestroyJavaVM began while the
+        // application's thread still ran, and returned only after it ended.
+        EXPECT_LT(position(record, "main"), position(record, "DestroyJavaVM"));
+        EXPECT_EQ(record.first("DestroyJavaVM")->field(0), L"1");
+        EXPECT_LT(position(record, "DestroyJavaVM"), position(record, "app-thread-end"));
+        EXPECT_LT(position(record, "app-thread-end"), position(record, "DestroyJavaVM-returned"));
+        EXPECT_EQ(record.first("detach-process")->field(0), L"exit");
+    }
+}
+
+// Only the settings "VM Provider" = "ibm" tell that a runtime outside the
+// registry is an IBM one: its VM thread stays after main, so the process
+// ends only when the VM ends it (here not at all, until it is stopped).
+TEST(LaunchedVm, WithOnlyIbmRuntimesAdmittedTheVmThreadStaysAfterMain) {
+    AppSettings settings;
+    settings.runtimeLines = {L"VM Provider=ibm"};
+    Launch launch(e2e::applicationScript(), settings);
+    const auto outcome = launch.run({}, std::chrono::seconds(3));
+    EXPECT_FALSE(outcome.exitCode) << "the process ended by itself";
     const auto record = launch.record();
-    // main returned, the VM thread detached, DestroyJavaVM began while the
-    // application's thread still ran, and returned only after it ended.
-    EXPECT_LT(position(record, "main"), position(record, "DestroyJavaVM"));
-    EXPECT_EQ(record.first("DestroyJavaVM")->field(0), L"1");
-    EXPECT_LT(position(record, "DestroyJavaVM"), position(record, "app-thread-end"));
-    EXPECT_LT(position(record, "app-thread-end"), position(record, "DestroyJavaVM-returned"));
-    EXPECT_EQ(record.first("detach-process")->field(0), L"exit");
+    EXPECT_TRUE(record.mainArguments());
+    EXPECT_FALSE(record.has("DetachCurrentThread"));
 }
 
 TEST(LaunchedVm, AnExceptionWithoutFailureCheckEndsAsANormalReturn) {
@@ -525,6 +547,39 @@ TEST(LaunchedVm, RedirectsOutputAndErrorIntoFilesTruncatedOrAppended) {
     EXPECT_LT(position(record, "System.setErr"), position(record, "main"));
     EXPECT_EQ(record.first("System.setOut")->threadId, record.first("JNI_CreateJavaVM")->threadId);
     expectNoMisuse(record);
+}
+
+// Started from another folder: with "Override WorkingDir" the launcher works
+// in its own folder, where a relative output file is then written; without,
+// in the folder it was started from. A relative class path entry is the
+// launcher's folder's in either case.
+TEST(LaunchedVm, OverrideWorkingDirMakesRelativeNamesTheExecutablesFolders) {
+    for (const bool overrideWorkingDir : {true, false}) {
+        SCOPED_TRACE(overrideWorkingDir ? "Override WorkingDir=Yes" : "without Override WorkingDir");
+        Script script = e2e::applicationScript();
+        script.printToOut = L"hello";
+        AppSettings settings;
+        settings.classPath = L"lib\\*.jar";
+        settings.applicationLines = {L"Output File=logs\\out.log"};
+        if (overrideWorkingDir) settings.applicationLines.push_back(L"Override WorkingDir=Yes");
+        Launch launch(script, settings);
+        testsupport::TempFolder elsewhere{L"elsewhere"};
+        for (const std::wstring& folder : {launch.application.path(), elsewhere.path()}) {
+            testsupport::writeFile(folder + L"\\lib\\" + (folder == elsewhere.path() ? L"other.jar" : L"app.jar"), "");
+            testsupport::makeFolders(folder + L"\\logs");
+        }
+        auto options = launch.application.launchOptions();
+        options.workingDirectory = elsewhere.path();
+        EXPECT_EQ(e2e::runAnsweringBoxes(options).exitCode, 0u);
+
+        const std::wstring used = overrideWorkingDir ? launch.application.path() : elsewhere.path();
+        const std::wstring unused = overrideWorkingDir ? elsewhere.path() : launch.application.path();
+        EXPECT_EQ(testsupport::readFile(used + L"\\logs\\out.log"), "hello\r\n");
+        EXPECT_FALSE(testsupport::fileExists(unused + L"\\logs\\out.log"));
+        const auto vmOptions = launch.record().options();
+        ASSERT_FALSE(vmOptions.empty());
+        EXPECT_EQ(vmOptions[0].text, L"-Djava.class.path=" + launch.application.path() + L"\\lib\\app.jar;");
+    }
 }
 
 TEST(LaunchedVm, AnOutputFileThatCannotBeOpenedIsDescribedOnTheRedirectedError) {

@@ -5,7 +5,7 @@
 //
 //   jvm_scenario --jvm LIB --main CLASS [--option OPT]... [--no-boot-loader]
 //                [--output FILE] [--output-append] [--error FILE] [--error-append]
-//                [--failure-check] [--ibm] [--service] [--stack-size BYTES]
+//                [--failure-check] [--ibm] [--admit-ibm] [--service] [--stack-size BYTES]
 //                [--stack-trace-to FILE] [-- ARGUMENT...]
 //
 // --stack-trace-to calls main itself and writes exceptionStackTrace of what
@@ -110,6 +110,9 @@ int main(int argc, char** argv) {
             } else if (flag == "--failure-check") {
                 launcher.failureCheck = true;
             } else if (flag == "--ibm") {
+                launcher.ibmRuntime = true;
+            } else if (flag == "--admit-ibm") {
+                // "VM Provider" = "any": IBM runtimes admitted, the one chosen not IBM.
                 launcher.allowIbm = true;
             } else if (flag == "--service") {
                 launcher.isService = true;

@@ -279,12 +279,23 @@ TEST_P(RealJvm, ServiceDestroysItsVmOnTheVmThread) {
     EXPECT_NE(result.error.find("[scenario] VM after the run phase: none"), std::string::npos) << result.error;
 }
 
-TEST_P(RealJvm, WithIbmRuntimesAdmittedTheVmThreadNeverReturns) {
+TEST_P(RealJvm, WithAnIbmRuntimeTheVmThreadNeverReturns) {
     // main returns at once; a daemon thread calls System.exit(3) a little later.
     const auto ordinary = runScenario(launch("scenario/DaemonExit"));
     EXPECT_EQ(ordinary.exitCode, 0) << "the teardown does not wait for daemon threads\n" << ordinary.error;
     const auto ibm = runScenario(join(launch("scenario/DaemonExit"), {"--ibm"}));
     EXPECT_EQ(ibm.exitCode, 3) << ibm.error;
+}
+
+// "VM Provider" = "any" admits IBM runtimes, but this one is HotSpot: the
+// process ends once the application's last non-daemon thread has ended, as
+// when a window's application closes its last window without System.exit.
+TEST_P(RealJvm, AHotSpotRuntimeAdmittedWithIbmOnesEndsWithItsLastThread) {
+    const std::string done = folder / "done";
+    const auto result = runScenario(join(launch("scenario/LingeringThread", {"--admit-ibm"}), property("done", done)));
+    EXPECT_FALSE(result.timedOut) << "the process did not end";
+    EXPECT_EQ(result.exitCode, 0) << result.error;
+    EXPECT_EQ(readFile(done), "done");
 }
 
 // ---- the VM thread ----

@@ -37,6 +37,26 @@ std::vector<std::string> messageBoxesIn(const std::string& error) {
     return boxes;
 }
 
+// Starts the program (looked for on PATH unless the name has a "/") with
+// standard input from /dev/null and the two output streams into the files;
+// fdToClose is closed in the child. The process id, or 0 when it cannot start.
+pid_t spawn(std::vector<std::string> arguments, char** environment, const char* output, const char* error,
+            int fdToClose = -1) {
+    std::vector<char*> argv;
+    for (auto& argument : arguments) argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, output, O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&actions, 2, error, O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (fdToClose >= 0) posix_spawn_file_actions_addclose(&actions, fdToClose);
+    pid_t child = 0;
+    const int spawned = posix_spawnp(&child, argv[0], &actions, nullptr, argv.data(), environment);
+    posix_spawn_file_actions_destroy(&actions);
+    return spawned == 0 ? child : 0;
+}
+
 } // namespace
 
 ScenarioResult runScenario(const std::vector<std::string>& flags, const std::map<std::string, std::string>& environment) {
@@ -46,9 +66,6 @@ ScenarioResult runScenario(const std::vector<std::string>& flags, const std::map
 
     std::vector<std::string> arguments{SCENARIO_EXECUTABLE};
     arguments.insert(arguments.end(), flags.begin(), flags.end());
-    std::vector<char*> argv;
-    for (auto& argument : arguments) argv.push_back(argument.data());
-    argv.push_back(nullptr);
 
     std::map<std::string, std::string> variables;
     for (char** entry = environ; *entry; ++entry) {
@@ -63,15 +80,8 @@ ScenarioResult runScenario(const std::vector<std::string>& flags, const std::map
     for (auto& entry : entries) envp.push_back(entry.data());
     envp.push_back(nullptr);
 
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addopen(&actions, 2, errorPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    pid_t child = 0;
-    const int spawned = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) throw std::runtime_error("cannot start " + arguments[0]);
+    const pid_t child = spawn(arguments, envp.data(), outputPath.c_str(), errorPath.c_str());
+    if (child == 0) throw std::runtime_error("cannot start " + arguments[0]);
 
     ScenarioResult result;
     const auto deadline = std::chrono::steady_clock::now() + kScenarioTimeout;
@@ -159,21 +169,10 @@ VirtualDisplay::VirtualDisplay() {
     int pipeEnds[2];
     if (pipe(pipeEnds) != 0) return;
     const std::string displayFd = std::to_string(pipeEnds[1]);
-    std::vector<std::string> arguments{"Xvfb", "-displayfd", displayFd, "-screen", "0", "1024x768x24", "-nolisten", "tcp"};
-    std::vector<char*> argv;
-    for (auto& argument : arguments) argv.push_back(argument.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
-    pid_t server = 0;
-    const int spawned = posix_spawnp(&server, "Xvfb", &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
+    const pid_t server = spawn({"Xvfb", "-displayfd", displayFd, "-screen", "0", "1024x768x24", "-nolisten", "tcp"},
+                               environ, "/dev/null", "/dev/null", pipeEnds[0]);
     close(pipeEnds[1]);
-    if (spawned != 0) {
+    if (server == 0) {
         close(pipeEnds[0]);
         return;
     }

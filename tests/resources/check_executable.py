@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """Checks a built launcher's PE image: architecture and GUI subsystem,
-security flags, imports limited to system DLLs, the manifest, the icon and
-version information, the catalogue in every language with the placeholders
-and line feeds of the English text, and the two dialog templates in every
+security flags, imports limited to the system DLLs that every launch needs,
+the manifest, the icon and version information, the catalogue in every
+language with the placeholders and line feeds of the English text, and the
+two dialog templates in every
 language with the English layout.
 
 Usage: check_executable.py <launcher.exe or launcher32.exe> <res folder> <x64|x86>"""
@@ -27,10 +28,10 @@ ARCHITECTURES = {
     "x86": dict(machine=0x014C, magic=0x10B, manifest="x86"),
 }
 
-SYSTEM_DLLS = {
-    "kernel32.dll", "user32.dll", "gdi32.dll", "advapi32.dll", "shell32.dll",
-    "ole32.dll", "comctl32.dll", "msvcrt.dll",
-}
+# What every launch loads anyway: the C runtime, the kernel, the window
+# system (every launch calls DefWindowProcW; user32 brings gdi32 along) and
+# the registry. Everything else is loaded on first use from the system folder.
+EVERY_LAUNCH_DLLS = {"kernel32.dll", "user32.dll", "gdi32.dll", "advapi32.dll", "msvcrt.dll"}
 
 RT_ICON, RT_DIALOG, RT_STRING, RT_GROUP_ICON, RT_VERSION, RT_MANIFEST = 3, 5, 6, 14, 16, 24
 
@@ -334,10 +335,18 @@ class ExecutableImage(unittest.TestCase):
         self.assertGreater(relocations.Size, 0, "no base relocations")
         self.assertFalse(self.pe.FILE_HEADER.Characteristics & 0x0001, "relocations stripped")
 
-    def test_imports_only_system_dlls(self):
-        imported = {entry.dll.decode().lower() for entry in self.pe.DIRECTORY_ENTRY_IMPORT}
+    def imported(self):
+        """Names of the DLLs in the import table and in the delay-load table."""
+        names = {entry.dll.decode().lower() for entry in getattr(self.pe, "DIRECTORY_ENTRY_IMPORT", [])}
+        delayed = {entry.dll.decode().lower() for entry in getattr(self.pe, "DIRECTORY_ENTRY_DELAY_IMPORT", [])}
+        return names, delayed
+
+    def test_imports_only_what_every_launch_needs(self):
+        imported, delayed = self.imported()
         self.assertTrue(imported, "no imports at all")
-        self.assertLessEqual(imported, SYSTEM_DLLS, f"unexpected imports: {imported - SYSTEM_DLLS}")
+        self.assertLessEqual(imported, EVERY_LAUNCH_DLLS, f"imported: {sorted(imported - EVERY_LAUNCH_DLLS)}")
+        # A delay-load import would go through the search path by name.
+        self.assertEqual(delayed, set(), "delay-load imports")
 
     # -- manifest, icon, version --
 

@@ -3,6 +3,7 @@
 #include "testjvm/record_text.h"
 
 #include <charconv>
+#include <cwctype>
 
 namespace testsupport {
 
@@ -41,6 +42,12 @@ std::optional<double> RuntimeRecord::processAgeAtCreation() const {
     return std::stod(event->field(0));
 }
 
+std::optional<std::uint64_t> RuntimeRecord::privateBytesAtCreation() const {
+    const auto event = first("private-bytes");
+    if (!event) return std::nullopt;
+    return std::stoull(event->field(0));
+}
+
 bool RuntimeRecord::foundByFindClass(const std::wstring& name) const {
     for (const auto& event : all("FindClass"))
         if (event.field(0) == name && event.field(1) == L"found") return true;
@@ -57,10 +64,20 @@ bool RuntimeRecord::foundClass(const std::wstring& name) const {
     return false;
 }
 
+std::vector<std::wstring> RuntimeRecord::loadedModulePaths() const {
+    std::vector<std::wstring> paths;
+    if (const auto event = first("modules"))
+        for (std::size_t i = 0; i < event->fields.size(); ++i) paths.push_back(event->field(i));
+    return paths;
+}
+
 std::vector<std::wstring> RuntimeRecord::loadedModules() const {
     std::vector<std::wstring> names;
-    if (const auto event = first("modules"))
-        for (std::size_t i = 0; i < event->fields.size(); ++i) names.push_back(event->field(i));
+    for (const auto& path : loadedModulePaths()) {
+        std::wstring name = path.substr(path.find_last_of(L"\\/") + 1);
+        for (wchar_t& c : name) c = static_cast<wchar_t>(towlower(c));
+        names.push_back(std::move(name));
+    }
     return names;
 }
 

@@ -73,8 +73,11 @@ public:
     // class.
     [[nodiscard]] bool foundClass(const std::wstring& name) const;
     // The modules loaded in the launcher's process when it called
-    // JNI_CreateJavaVM: base names in lower case.
+    // JNI_CreateJavaVM: full paths, and their base names in lower case.
+    [[nodiscard]] std::vector<std::wstring> loadedModulePaths() const;
     [[nodiscard]] std::vector<std::wstring> loadedModules() const;
+    // The process's private bytes at JNI_CreateJavaVM.
+    [[nodiscard]] std::optional<std::uint64_t> privateBytesAtCreation() const;
     // The reserved stack size of the thread that called JNI_CreateJavaVM.
     [[nodiscard]] std::optional<std::int64_t> stackSize() const;
     // The array main received: nullopt when main was not called; an element

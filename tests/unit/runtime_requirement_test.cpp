@@ -34,6 +34,10 @@ TEST_F(EnglishCatalogue, RequirementPhraseForEachPairOfBounds) {
         {L"1.8.0_181", L"1.8.0_181", L"version 1.8.0.181 is required"},
         {L"1.6", L"11.0.2", L"version between 1.6 and 11.0.2"},
         {L"9.0.4", L"11", L"version between 9.0.4 and 11.0"},
+        // A 65535 that was written is printed as written.
+        {L"1.65535", L"any", L"minimum version 1.65535"},
+        {L"any", L"1.65535", L"maximum version 1.65535"},
+        {L"11", L"11", L"version between 11.0 and 11.0"},
         {L"ANY", L"Any", L"latest version"},  // not the keyword: no digits, no bound
     };
     for (const Case& c : cases)

@@ -67,26 +67,65 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(FormatRuntimeVersion, PrintsUpToTheHighestSignificantPartAtLeastTwo) {
     struct Case {
         Parts parts;
+        std::int32_t count;
         const wchar_t* text;
     };
     const Case cases[] = {
-        {{1, 8, 0, 0}, L"1.8"},
-        {{1, 8, kMax, kMax}, L"1.8"},
-        {{1, 8, 0, 181}, L"1.8.0.181"},
-        {{11, 0, 0, 0}, L"11.0"},
+        {{1, 8, 0, 0}, 2, L"1.8"},
+        {{1, 8, kMax, kMax}, 2, L"1.8"},
+        {{1, 8, 0, 181}, 4, L"1.8.0.181"},
+        {{11, 0, 0, 0}, 1, L"11.0"},
         // The second part is printed even when not given; a maximum's fill
         // value is not a version anyone wrote, so it shows as 0.
-        {{11, kMax, kMax, kMax}, L"11.0"},
-        {{11, kMax, 0, 0}, L"11.0"},
-        {{9, 0, 4, 0}, L"9.0.4"},
-        {{0, 0, 0, 0}, L"0.0.0.0"},
-        {{kMax, kMax, kMax, kMax}, L"0.0.0.0"},
-        {{1, kMax, 2, 0}, L"1.65535.2"},
-        {{0, 0, 0, 7}, L"0.0.0.7"},
-        {{0, 5, 0, 0}, L"0.5"},
-        {{-3, 0, 0, 0}, L"-3.0"},
+        {{11, kMax, kMax, kMax}, 1, L"11.0"},
+        {{11, kMax, 0, 0}, 1, L"11.0"},
+        // A 65535 that was written is printed as it is.
+        {{1, kMax, 0, 0}, 2, L"1.65535"},
+        {{1, kMax, kMax, kMax}, 2, L"1.65535"},
+        {{1, kMax, kMax, kMax}, 5, L"1.65535"},
+        {{11, 0, 0, 0}, 2, L"11.0"},
+        {{9, 0, 4, 0}, 3, L"9.0.4"},
+        {{0, 0, 0, 0}, 0, L"0.0.0.0"},
+        {{kMax, kMax, kMax, kMax}, 4, L"0.0.0.0"},
+        {{1, kMax, 2, 0}, 3, L"1.65535.2"},
+        {{0, 0, 0, 7}, 4, L"0.0.0.7"},
+        {{0, 5, 0, 0}, 2, L"0.5"},
+        {{-3, 0, 0, 0}, 1, L"-3.0"},
     };
-    for (const Case& c : cases) EXPECT_EQ(formatRuntimeVersion(version(c.parts)), c.text);
+    for (const Case& c : cases) EXPECT_EQ(formatRuntimeVersion(version(c.parts, c.count)), c.text);
+}
+
+// Versions as today's vendors name them in the registry, read as the classic
+// keys write them.
+TEST(ClassicFormOfVendorVersion, Java8AndEarlierBecome1PointN) {
+    struct Case {
+        const wchar_t* name;
+        Parts parts;
+        std::int32_t count;
+    };
+    const Case cases[] = {
+        {L"8.0.392.8", {1, 8, 0, 392}, 5},   // Temurin, AdoptOpenJDK
+        {L"zulu-8", {1, 8, 0, 0}, 2},        // Azul
+        {L"jdk-8", {1, 8, 0, 0}, 2},         // Liberica
+        {L"8.0.292", {1, 8, 0, 292}, 4},
+        {L"7.0.352", {1, 7, 0, 352}, 4},
+        {L"2", {1, 2, 0, 0}, 2},
+        {L"9.0.4.11", {9, 0, 4, 11}, 4},     // Java 9 and later keep their numbers
+        {L"17.0.9.9", {17, 0, 9, 9}, 4},
+        {L"zulu-21", {21, 0, 0, 0}, 1},
+        {L"1.8.0_392", {1, 8, 0, 392}, 4},   // already written the classic way
+        {L"zulu", {0, 0, 0, 0}, 0},          // no digits: version 0 stays
+    };
+    for (const Case& c : cases) {
+        const RuntimeVersion classic = classicFormOfVendorVersion(parseRuntimeVersion(c.name, 0).version);
+        EXPECT_EQ(classic.parts, c.parts) << c.name;
+        EXPECT_EQ(classic.count, c.count) << c.name;
+    }
+    // So that the settings' 1.8 admits and prefers them.
+    const RuntimeVersion temurin8 = classicFormOfVendorVersion(parseRuntimeVersion(L"8.0.392.8", 0).version);
+    EXPECT_TRUE(isWithinBounds(temurin8, parseRuntimeVersion(L"1.8", 0).version, parseRuntimeVersion(L"1.8", kMax).version));
+    EXPECT_TRUE(matchesPreferredVersion(temurin8, parseRuntimeVersion(L"1.8", 0).version));
+    EXPECT_TRUE(matchesPreferredVersion(temurin8, parseRuntimeVersion(L"1.8.0_392", 0).version));
 }
 
 TEST(CompareRuntimeVersions, PartsDecideInOrderCountPlaysNoPart) {

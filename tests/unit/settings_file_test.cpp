@@ -80,6 +80,75 @@ TEST_F(SettingsFileTest, ProfileFunctionReportsACutValueAsBufferSizeMinusOne) {
     EXPECT_EQ(std::wstring(whole), L"0123456789abcdefghij");
 }
 
+// The store skips the reads of keys the file plainly lacks: every value must
+// still be exactly what the profile function itself gives, for files with
+// duplicate sections and keys, names in other cases and with blanks, keys
+// without "=", comments, quotes, names beyond ASCII, many keys, and after a
+// write through the same store.
+struct DirectReadCase {
+    const char* name;
+    std::wstring text;
+};
+
+const std::vector<DirectReadCase> kDirectReadCases = {
+    {"Plain", L"[Java Runtime Environment]\r\nMain Class=a.B\r\nJRE Path=C:\\jre\r\n[Class Path]\r\nClass Path=x.jar\r\n"},
+    {"CaseAndBlanks", L"[ java RUNTIME environment ]\r\n  main class =  a.B  \r\nJRE PATH\t=\tC:\\jre\r\n"},
+    {"DuplicateSections", L"[Application]\r\nCmd=one\r\n[Class Path]\r\nClass Path=x.jar\r\n[application]\r\nFailure Check=Yes\r\nCmd=two\r\n"},
+    {"DuplicateKeys", L"[Application]\r\nCmd=first\r\ncmd=second\r\nCMD=third\r\n"},
+    {"KeysWithoutValueOrEquals", L"[Application]\r\nCmd\r\nFailure Check=\r\n=orphan\r\nPair Product = \r\n"},
+    {"CommentsAndQuotes", L";[Application]\r\n[Application]\r\n;Cmd=commented\r\nCmd=\"quoted value\"\r\nOutput File='single'\r\n# Error File=hash\r\n"},
+    {"BeyondAscii", L"[Appl\u0130cation]\r\nCmd=dotted\r\n[Application]\r\n\u212Amd=kelvin\r\nC\u00FCmd=umlaut\r\n"},
+    {"NoSections", L"Cmd=outside\r\nMain Class=a.B\r\n"},
+    {"EmptyFile", L""},
+    {"Companions", L"[Application+]\r\nCmd=more\r\n[Java Runtime Environment+]\r\nVirtual Machine Parameters= -Dx=1\r\n"},
+};
+
+class DirectReads : public SettingsFileTest, public testing::WithParamInterface<DirectReadCase> {
+protected:
+    static std::wstring directRead(const std::wstring& section, const std::wstring& key, const std::wstring& path) {
+        std::vector<wchar_t> buffer(1 << 16);
+        const auto length =
+            platform::readProfileString(section, key, buffer.data(), static_cast<std::uint32_t>(buffer.size()), path);
+        return std::wstring(buffer.data(), length);
+    }
+    void expectSameAsDirectReads(const ProfileSettingsFile& file) {
+        for (const wchar_t* section : {L"Application", L"application", L"APPLICATION", L"Application+",
+                                       L"Java Runtime Environment", L"java runtime environment",
+                                       L"Java Runtime Environment+", L"Class Path", L"Display", L"Appl\u0130cation", L""})
+            for (const wchar_t* key : {L"Cmd", L"cmd", L"Failure Check", L"Pair Product", L"Output File",
+                                       L"Error File", L"# Error File", L"Main Class", L"main class", L"JRE Path",
+                                       L"Class Path", L"Virtual Machine Parameters", L"C\u00FCmd", L"Kmd", L""})
+                EXPECT_EQ(file.readValue(section, key), directRead(section, key, file.path()))
+                    << platform::toThreadAnsi(std::wstring(L"[") + section + L"] " + key);
+    }
+};
+
+TEST_P(DirectReads, EveryValueIsWhatTheProfileFunctionGives) {
+    for (const Encoding encoding : {Encoding::Ansi, Encoding::Utf16}) {
+        SCOPED_TRACE(encoding == Encoding::Ansi ? "ANSI" : "UTF-16");
+        ProfileSettingsFile file(write(L"direct.ini", GetParam().text, encoding));
+        expectSameAsDirectReads(file);
+        // The store notices what it writes itself.
+        ASSERT_TRUE(file.writeValue(L"Application", L"Pair Product", L"C:\\pair.exe"));
+        ASSERT_TRUE(file.writeValue(L"Display", L"Cmd", L"new"));
+        expectSameAsDirectReads(file);
+        EXPECT_EQ(file.readValue(L"Display", L"Cmd"), L"new");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, DirectReads, testing::ValuesIn(kDirectReadCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SettingsFileTest, ManyKeysAreListedWhole) {
+    std::wstring text = L"[Application]\r\n";
+    for (int i = 0; i < 5000; ++i) text += L"Unused Key Number " + std::to_wstring(i) + L"=x\r\n";
+    text += L"Cmd=last\r\n";
+    const ProfileSettingsFile file(write(L"many.ini", text));
+    EXPECT_EQ(file.readValue(L"Application", L"Cmd"), L"last");
+    EXPECT_EQ(file.readValue(L"Application", L"Unused Key Number 4999"), L"x");
+    EXPECT_EQ(file.readValue(L"Application", L"Unused Key Number 5000"), L"");
+}
+
 TEST_F(SettingsFileTest, Utf16FileHoldsWhatTheAnsiCodePageCannot) {
     const std::wstring path = write(L"app.ini", L"[Product Information]\r\nProduct Name=" + kNonAnsi + L"\r\n", Encoding::Utf16);
     EXPECT_EQ(ProfileSettingsFile(path).readValue(L"Product Information", L"Product Name"), kNonAnsi);

@@ -34,6 +34,17 @@ TEST(SettingsFilePath, IsTheExecutablePathUpToItsLastDotThenIni) {
     for (const Case& c : cases) EXPECT_EQ(settingsFilePathFor(c.executable), c.expected) << c.executable;
 }
 
+TEST(FileNameHasDot, OnlyTheLastComponentCounts) {
+    EXPECT_TRUE(fileNameHasDot(L"C:\\Users\\john.doe\\viewer32.exe"));
+    EXPECT_TRUE(fileNameHasDot(L"viewer32.exe"));
+    EXPECT_TRUE(fileNameHasDot(L"C:/Apps/viewer."));
+    EXPECT_FALSE(fileNameHasDot(L"C:\\Users\\john.doe\\viewer32"));
+    EXPECT_FALSE(fileNameHasDot(L"..\\viewer32"));
+    EXPECT_FALSE(fileNameHasDot(L"C:/my.apps/viewer32"));
+    EXPECT_FALSE(fileNameHasDot(L"viewer32"));
+    EXPECT_FALSE(fileNameHasDot(L""));
+}
+
 // Each test sets APPDATA as it needs and gets the process's value back.
 class PerUserSettingsFilePath : public testing::Test {
 protected:

@@ -169,16 +169,19 @@ TEST(ExecutablePath, FailureShowsMessage202With208EachTime) {
     // An empty module name makes GetModuleFileNameW return 0.
     const ModuleNameOverride name(L"");
     ASSERT_TRUE(name.active());
+    // The code the launcher reports is the one GetModuleFileNameW leaves.
+    wchar_t buffer[MAX_PATH];
+    SetLastError(0xDEAD);
+    ASSERT_EQ(GetModuleFileNameW(nullptr, buffer, MAX_PATH), 0u);
+    const DWORD error = GetLastError();
     BoxAnswerer boxes;
     EXPECT_EQ(executablePath(nullptr), std::nullopt);
     Launcher launcher;
     EXPECT_FALSE(launcher.readSettings());
     const auto texts = boxes.texts();
     ASSERT_EQ(texts.size(), 2u);
-    for (const auto& text : texts) {
-        EXPECT_EQ(text.rfind(L"Windows exception: failed to get the module path (errno = ", 0), 0u) << text;
-        EXPECT_EQ(text.substr(text.size() - 3), L").\n") << text;
-    }
+    for (const auto& text : texts)
+        EXPECT_EQ(text, L"Windows exception: failed to get the module path (errno = " + std::to_wstring(error) + L").\n");
 }
 
 } // namespace

@@ -261,6 +261,17 @@ TEST_F(RegistrySearch, ThirtyTwoBitLauncherSearch) {
     }
 }
 
+// A 32-bit runtime a user installed for themselves is in HKEY_CURRENT_USER,
+// one key for both views: the 32-bit launcher takes it in its native pass.
+TEST_F(RegistrySearch, ThirtyTwoBitLauncherTakesAPerUser32BitRuntime) {
+    if (!kThirtyTwoBitLauncher) GTEST_SKIP() << "a search of the 32-bit launcher";
+    const auto user32 = runtime(L"user-temurin-17-x86", {L"server"}, JvmFile::I386);
+    vendorMsi(HKEY_CURRENT_USER, L"Eclipse Adoptium\\JDK", L"17.0.9.9", L"hotspot", user32);
+    ASSERT_TRUE(read({pairProduct(L"viewer32.exe")}));
+    EXPECT_EQ(search(RegistryView::Native), user32 + L"\\");
+    EXPECT_FALSE(launcher->usePairedExecutable);
+}
+
 // ---- the vendor keys ----
 
 TEST_F(RegistrySearch, VendorKeysAreFoundAndRankedWithTheClassicOnes) {
@@ -289,6 +300,32 @@ TEST_F(RegistrySearch, VendorKeysAreFoundAndRankedWithTheClassicOnes) {
     EXPECT_EQ(searchWith({runtimeSetting(L"Maximum Version", L"16")}), adopt16 + L"\\");
 }
 
+// Today's vendors name Java 8 by its release (8.0.392.8, jre-8); the
+// settings call it 1.8. A JDK 8 keeps its library under its home's jre
+// folder, and is used from there.
+TEST_F(RegistrySearch, VendorJava8IsVersion1Point8) {
+    const auto temurinJdk8 = folder / L"temurin-jdk-8";
+    fixtures::makeRuntimeHome(temurinJdk8 + L"\\jre", {{L"server"}, true});
+    const auto libericaJre8 = runtime(L"liberica-jre-8");
+    const auto temurin17 = runtime(L"temurin-17");
+    vendorMsi(HKEY_LOCAL_MACHINE, L"Eclipse Adoptium\\JDK", L"8.0.392.8", L"hotspot", temurinJdk8);
+    vendorInstallation(HKEY_LOCAL_MACHINE, L"BellSoft\\Liberica", L"jre-8", libericaJre8);
+    vendorMsi(HKEY_LOCAL_MACHINE, L"Eclipse Adoptium\\JDK", L"17.0.9.9", L"hotspot", temurin17);
+
+    EXPECT_EQ(search(), temurin17 + L"\\");
+    // 1.8.0.392 ranks above 1.8.0.0.
+    EXPECT_EQ(searchWith({runtimeSetting(L"Maximum Version", L"1.8")}), temurinJdk8 + L"\\jre\\");
+    EXPECT_EQ(searchWith({runtimeSetting(L"Preferred versions", L"1.8")}), temurinJdk8 + L"\\jre\\");
+    EXPECT_EQ(searchWith({runtimeSetting(L"Preferred versions", L"1.8.0_392")}), temurinJdk8 + L"\\jre\\");
+    EXPECT_EQ(searchWith({runtimeSetting(L"Maximum Version", L"1.8"), runtimeSetting(L"JVM Source", L"only_JRE")}),
+              libericaJre8 + L"\\");
+    EXPECT_EQ(searchWith({runtimeSetting(L"Minimum Version", L"9")}), temurin17 + L"\\");
+
+    ASSERT_TRUE(read({runtimeSetting(L"Maximum Version", L"1.8")}));
+    ASSERT_TRUE(launcher->findJavaRuntime());
+    EXPECT_EQ(launcher->jvmLibraryPath, temurinJdk8 + L"\\jre\\bin\\server\\jvm.dll");
+}
+
 TEST_F(RegistrySearch, StaleVendorEntriesAreSkipped) {
     const auto temurin17 = runtime(L"temurin-17");
     vendorMsi(HKEY_LOCAL_MACHINE, L"Eclipse Adoptium\\JDK", L"17.0.9.9", L"hotspot", temurin17);
@@ -313,6 +350,29 @@ TEST_F(RegistrySearch, PerUserInstallsAreFoundAfterTheMachineOnes) {
     EXPECT_EQ(search(), machine17 + L"\\") << "equal versions: HKEY_LOCAL_MACHINE first";
     vendorInstallation(HKEY_CURRENT_USER, L"Azul Systems\\Zulu", L"zulu-21", user21);
     EXPECT_EQ(search(), user21 + L"\\");
+}
+
+// HKEY_CURRENT_USER\Software is one for both views, so a runtime a user
+// installed for themselves is listed in both passes: a 32-bit one is a
+// candidate of the 32-bit pass only.
+TEST_F(RegistrySearch, PerUser32BitRuntimeBelongsToThe32BitPassOnly) {
+    if (kThirtyTwoBitLauncher) GTEST_SKIP() << "the 32-bit launcher's own search: ThirtyTwoBitLauncherSearch";
+    const auto user32 = runtime(L"user-temurin-17-x86", {L"server"}, JvmFile::I386);
+    vendorMsi(HKEY_CURRENT_USER, L"Eclipse Adoptium\\JDK", L"17.0.9.9", L"hotspot", user32);
+    EXPECT_EQ(search(RegistryView::Native), L"");
+    ASSERT_TRUE(read({pairProduct(L"viewer32.exe")}));
+    EXPECT_EQ(search(RegistryView::Native), L"");
+    EXPECT_EQ(search(RegistryView::ThirtyTwoBit), user32 + L"\\") << "the key is the same in the 32-bit view";
+    EXPECT_TRUE(launcher->usePairedExecutable);
+
+    // A 64-bit runtime is taken before it, per user or per machine, even
+    // with a lower version.
+    const auto user64 = runtime(L"user-zulu-11", {L"server"}, JvmFile::X64);
+    vendorInstallation(HKEY_CURRENT_USER, L"Azul Systems\\Zulu", L"zulu-11", user64);
+    ASSERT_TRUE(read({pairProduct(L"viewer32.exe")}));
+    ASSERT_TRUE(launcher->findJavaRuntime());
+    EXPECT_EQ(launcher->jvmLibraryPath, user64 + L"\\bin\\server\\jvm.dll");
+    EXPECT_FALSE(launcher->usePairedExecutable);
 }
 
 TEST_F(RegistrySearch, ZuluAndLibericaTellTheKindByTheirNames) {
@@ -348,6 +408,43 @@ TEST_F(RegistrySearch, OpenJ9RuntimesAreOfTheIbmFamily) {
               adoptJ9 + L"\\");
     EXPECT_EQ(searchWith({runtimeSetting(L"VM Provider", L"favor_sun")}), adoptHotspot + L"\\")
         << "the favoured family ranks first";
+}
+
+// Whether the chosen runtime is an IBM one (its VM thread then stays after
+// main) follows from the key it was found under; a runtime found anywhere
+// else counts as one only when the settings admit nothing but IBM runtimes.
+TEST_F(RegistrySearch, TheChosenRuntimeIsIbmOnlyWhenItsKeyOrTheSettingsSaySo) {
+    const auto ibm8 = runtime(L"ibm-8");
+    const auto semeru11 = runtime(L"semeru-11");
+    const auto temurin17 = runtime(L"temurin-17");
+    javaSoft(L"IBM\\Java2 Runtime Environment", L"1.8.0", ibm8);
+    vendorMsi(HKEY_LOCAL_MACHINE, L"Semeru\\JDK", L"11.0.21.9", L"openj9", semeru11);
+    vendorMsi(HKEY_LOCAL_MACHINE, L"Eclipse Adoptium\\JDK", L"17.0.9.9", L"hotspot", temurin17);
+    const struct {
+        std::vector<fixtures::SettingsEntry> settings;
+        std::wstring chosen;
+        bool ibm;
+    } cases[] = {
+        {{runtimeSetting(L"VM Provider", L"any")}, temurin17, false},
+        {{runtimeSetting(L"VM Provider", L"favor_ibm")}, semeru11, true},
+        {{runtimeSetting(L"VM Provider", L"any"), runtimeSetting(L"Preferred versions", L"1.8")}, ibm8, true},
+        {{runtimeSetting(L"VM Provider", L"ibm")}, semeru11, true},
+        {{}, temurin17, false},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(read(c.settings));
+        ASSERT_TRUE(launcher->findJavaRuntime());
+        EXPECT_EQ(launcher->jvmLibraryPath, c.chosen + L"\\bin\\server\\jvm.dll");
+        EXPECT_EQ(launcher->ibmRuntime, c.ibm) << testsupport::utf8(c.chosen);
+    }
+    // From "JRE Path": IBM only when nothing else is admitted.
+    const auto settingsFolder = runtime(L"settings-folder");
+    for (const auto& [provider, ibm] : {std::pair{L"ibm", true}, {L"any", false}, {L"favor_ibm", false}, {L"", false}}) {
+        ASSERT_TRUE(read({runtimeSetting(L"JRE Path", settingsFolder), runtimeSetting(L"VM Provider", provider)}));
+        ASSERT_TRUE(launcher->findJavaRuntime());
+        EXPECT_EQ(launcher->jvmLibraryPath, settingsFolder + L"\\bin\\server\\jvm.dll");
+        EXPECT_EQ(launcher->ibmRuntime, ibm) << testsupport::utf8(provider);
+    }
 }
 
 // ---- the order of the sources ----

@@ -3,11 +3,9 @@
 #include "record.h"
 #include "record_text.h"
 #include "vm.h"
-
-#include <tlhelp32.h>
+#include "process_figures.h"
 
 #include <cstdio>
-#include <cwctype>
 #include <type_traits>
 
 namespace testjvm {
@@ -55,23 +53,6 @@ std::wstring reservedStackSize() {
     return std::to_wstring(static_cast<long long>(high - low));
 }
 
-// The base names of the modules loaded in the process, in lower case: what
-// the launcher loaded before it created the VM.
-std::vector<Field> loadedModules() {
-    std::vector<Field> names;
-    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPMODULE, 0);
-    if (snapshot == INVALID_HANDLE_VALUE) return names;
-    MODULEENTRY32W entry{};
-    entry.dwSize = sizeof entry;
-    for (BOOL more = Module32FirstW(snapshot, &entry); more; more = Module32NextW(snapshot, &entry)) {
-        std::wstring name = entry.szModule;
-        for (wchar_t& c : name) c = static_cast<wchar_t>(towlower(c));
-        names.emplace_back(std::move(name));
-    }
-    CloseHandle(snapshot);
-    return names;
-}
-
 // Where the loader found each library this one imports: its name as the
 // import table gives it and the full path of the module it resolved to.
 void recordImports(HMODULE self) {
@@ -92,14 +73,8 @@ void recordImports(HMODULE self) {
 
 // How long ago the process started, for the launcher's own cost per launch.
 std::wstring processAge() {
-    FILETIME created{}, exited{}, kernel{}, user{}, now{};
-    GetProcessTimes(GetCurrentProcess(), &created, &exited, &kernel, &user);
-    GetSystemTimePreciseAsFileTime(&now);
-    const auto ticks = [](const FILETIME& t) {
-        return (static_cast<unsigned long long>(t.dwHighDateTime) << 32) | t.dwLowDateTime;
-    };
     wchar_t text[32];
-    swprintf(text, 32, L"%.3f", static_cast<double>(ticks(now) - ticks(created)) / 10000.0);
+    swprintf(text, 32, L"%.3f", processAgeMilliseconds());
     return text;
 }
 
@@ -262,7 +237,9 @@ jint JNICALL JNI_CreateJavaVM(JavaVM** pvm, void** penv, void* argumentsPointer)
     record("JNI_CreateJavaVM", {hex(arguments->version), std::to_wstring(arguments->nOptions),
                                 arguments->ignoreUnrecognized ? L"1" : L"0"});
     record("process-age", {processAge()});
-    record("modules", loadedModules());
+    record("private-bytes", {std::to_wstring(privateBytes())});
+    const std::vector<std::wstring> modules = loadedModules();
+    record("modules", std::vector<Field>(modules.begin(), modules.end()));
     void(JNICALL * exitHook)(jint) = nullptr;
     for (jint i = 0; i < arguments->nOptions && arguments->options; ++i) {
         const JavaVMOption& option = arguments->options[i];

@@ -21,8 +21,8 @@
 //   JNI_GetDefaultJavaVMInitArgs <version hex> <result> [<javaStackSize reported>]
 //   JNI_CreateJavaVM <version hex> <nOptions> <ignoreUnrecognized 0|1>
 //   process-age <milliseconds>             since the process was created
-//   modules <base name>...                 the modules loaded at that moment,
-//                                          in lower case
+//   private-bytes <bytes>                  the process's private bytes then
+//   modules <full path>...                 the modules loaded then
 //   option <index> <optionString> <extraInfo null|set>
 //   stack <bytes>                          the calling thread's reserved stack:
 //                                          GetCurrentThreadStackLimits' high

@@ -1,5 +1,7 @@
 #include "support/driver/process_driver.h"
 
+#include <tlhelp32.h>
+
 #include <algorithm>
 #include <cwctype>
 #include <stdexcept>
@@ -95,6 +97,24 @@ bool Process::running() const { return WaitForSingleObject(process_, 0) == WAIT_
 void Process::terminate(std::uint32_t code) const {
     TerminateProcess(process_, code);
     WaitForSingleObject(process_, 5000);
+}
+
+std::vector<std::wstring> loadedModules(const Process& process) {
+    std::vector<std::wstring> modules;
+    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPMODULE, process.id());
+    if (snapshot == INVALID_HANDLE_VALUE) return modules;
+    MODULEENTRY32W entry{};
+    entry.dwSize = sizeof entry;
+    for (BOOL more = Module32FirstW(snapshot, &entry); more; more = Module32NextW(snapshot, &entry))
+        modules.emplace_back(entry.szExePath);
+    CloseHandle(snapshot);
+    return modules;
+}
+
+std::wstring moduleName(const std::wstring& path) {
+    std::wstring name = path.substr(path.find_last_of(L"\\/") + 1);
+    for (wchar_t& c : name) c = static_cast<wchar_t>(towlower(c));
+    return name;
 }
 
 std::optional<std::uint32_t> runToEnd(const LaunchOptions& options, std::chrono::milliseconds timeout) {

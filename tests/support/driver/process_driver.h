@@ -53,6 +53,14 @@ private:
     std::wstring commandLine_;
 };
 
+// The full paths of the modules the running process has loaded
+// (CreateToolhelp32Snapshot); empty when they cannot be read.
+[[nodiscard]] std::vector<std::wstring> loadedModules(const Process& process);
+
+// The file name of a module path in lower case ("C:\x\User32.dll" gives
+// "user32.dll").
+[[nodiscard]] std::wstring moduleName(const std::wstring& path);
+
 // Runs to the end: starts, waits, and returns the exit code; nullopt on
 // time-out (the process is then terminated).
 std::optional<std::uint32_t> runToEnd(const LaunchOptions& options, std::chrono::milliseconds timeout);
