@@ -151,6 +151,25 @@ TEST_F(PairedRoute, WithoutPairReturnCodeTheLauncherEndsWithZeroAndThePairedOneR
     expectNoMisuse(record);
 }
 
+// A 32-bit runtime a user installed for themselves (HKEY_CURRENT_USER, one
+// key for both views): the 64-bit launcher leaves it to the paired
+// executable, which takes it in its native pass.
+TEST_F(PairedRoute, PerUser32BitRuntimeRunsInThePairedExecutable) {
+    TestRuntime runtime32(testsupport::JvmVariant::Complete, mainThatEnds(testjvm::MainEnd::Exit, 21),
+                          RuntimeBuild::ThirtyTwoBit);
+    const std::wstring version = std::wstring(L"Software\\Eclipse Adoptium\\JDK\\17.0.9.9") + fixtures::kTestNameSuffix;
+    ASSERT_TRUE(keys.add(HKEY_CURRENT_USER, version, 0));
+    ASSERT_TRUE(keys.add(HKEY_CURRENT_USER, version + L"\\hotspot\\MSI", 0, {{L"Path", runtime32.home()}}));
+    writeSettings(settingsText({}, {L"Pair Product=" + (folder / L"app32.exe"), L"Pair Return Code=Yes"}),
+                  settingsText({}, {}));
+
+    const auto outcome = run({L"Жук"});
+    EXPECT_EQ(outcome.exitCode, 21u);
+    const auto record = recordAfterTheEnd(runtime32);
+    EXPECT_EQ(record.mainArguments(), (std::vector<std::optional<std::wstring>>{L"Жук"}));
+    expectNoMisuse(record);
+}
+
 TEST_F(PairedRoute, SixtyFourBitRuntimeRunsInTheLauncherItself) {
     TestRuntime runtime64(testsupport::JvmVariant::Complete, mainThatEnds(testjvm::MainEnd::Return));
     TestRuntime runtime32(testsupport::JvmVariant::Complete, mainThatEnds(testjvm::MainEnd::Exit, 9),
