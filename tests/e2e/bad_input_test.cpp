@@ -215,10 +215,9 @@ std::string garbage() {
     return bytes;
 }
 std::string fixtureBytes(const std::wstring& name) { return testsupport::readFile(fixtures::fixtureFile(name)); }
-// A library this launcher cannot load: 32-bit x86 for the 64-bit launcher,
-// x86-64 for launcher32.exe. Only the 64-bit launcher hands a 32-bit one to
-// its paired executable.
-const wchar_t* const kOtherArchitectureLibrary = sizeof(void*) == 8 ? L"library_i686.dll" : L"library_x64.dll";
+// A library of the architecture this launcher cannot load (32-bit x86 for the
+// 64-bit launcher, x86-64 for launcher32.exe) with a paired executable: only
+// the 64-bit launcher hands a 32-bit one on to it.
 const Ends kOtherArchitectureWithPairedExecutable = sizeof(void*) == 8 ? Ends::PairedExecutable : Ends::LoadFailure;
 
 // The 64-bit fixture library with another Machine in its file header.
@@ -417,11 +416,11 @@ const std::vector<Case> kCases = {
      },
      Ends::LoadFailure},
     {"JvmLibraryOfTheOtherArchitectureWithoutPairedExecutable",
-     [](World& w) { w.useRuntimeLibrary(fixtureBytes(kOtherArchitectureLibrary)); },
+     [](World& w) { w.useRuntimeLibrary(testsupport::readFile(fixtures::otherArchitectureLibraryFile())); },
      Ends::LoadFailure},
     {"JvmLibraryOfTheOtherArchitectureWithPairedExecutable",
      [](World& w) {
-         w.useRuntimeLibrary(fixtureBytes(kOtherArchitectureLibrary));
+         w.useRuntimeLibrary(testsupport::readFile(fixtures::otherArchitectureLibraryFile()));
          testsupport::copyFile(testsupport::builtFile(L"recording_child.exe"), w.app + L"\\app32.exe");
          w.set(L"Application", L"Pair Product", w.app + L"\\app32.exe");
          w.options.environment[L"RECORDING_CHILD_OUTPUT"] = w.root / L"paired.txt";
