@@ -13,6 +13,7 @@
 //
 //   launch_cost_bench.exe [JARS-FOLDER-1000 JARS-FOLDER-20000]
 #include "support/driver/process_driver.h"
+#include "support/embedded_settings_maker.h"
 #include "support/test_files.h"
 #include "support/test_runtime.h"
 
@@ -90,6 +91,9 @@ struct Application {
     std::wstring classPath = L"app.jar";
     std::wstring parameters;
     bool useJrePath = true;
+    // The main class and the class path embedded in the executable; the
+    // settings file holds the upgrade code and "JRE Path".
+    bool embedded = false;
 };
 
 // An application folder with these settings over the runtime.
@@ -97,11 +101,19 @@ class LauncherApplication {
 public:
     LauncherApplication(const TestRuntime& runtime, const Application& application) : runtime_(runtime) {
         testsupport::copyFile(testsupport::builtLauncher(), folder_ / L"app.exe");
-        std::wstring ini = L"[Java Runtime Environment]\r\nMain Class=com.example.App\r\n";
-        if (application.useJrePath) ini += L"JRE Path=" + runtime.home() + L"\r\n";
+        std::wstring settings = L"Main Class=com.example.App\r\n";
         if (!application.parameters.empty())
-            ini += L"Virtual Machine Parameters=" + application.parameters + L"\r\n";
-        ini += L"[Class Path]\r\nClass Path=" + application.classPath + L"\r\n";
+            settings += L"Virtual Machine Parameters=" + application.parameters + L"\r\n";
+        settings += L"[Class Path]\r\nClass Path=" + application.classPath + L"\r\n";
+        const std::wstring jrePath = application.useJrePath ? L"JRE Path=" + runtime.home() + L"\r\n" : L"";
+        std::wstring ini = L"[Java Runtime Environment]\r\n" + jrePath + settings;
+        if (application.embedded) {
+            const std::string upgradeCode = "{2F0D7B91-5C3E-4A86-B1D2-9E7F60A3C845}";
+            testsupport::embedSettings(folder_ / L"app.exe", upgradeCode, L"9f8e7d6c5b4a39281706f5e4d3c2b1a0",
+                                       L"[Java Runtime Environment]\r\n" + settings);
+            ini = L"[Product Information]\r\nUpgrade Code=" + testsupport::wide(upgradeCode) +
+                  L"\r\n[Java Runtime Environment]\r\n" + jrePath;
+        }
         testsupport::writeUtf16File(folder_ / L"app.ini", ini);
         testsupport::writeFile(folder_ / L"app.jar", "");
     }
@@ -240,6 +252,8 @@ int wmain(int argc, wchar_t** argv) {
     }
     std::printf("\n\nGrowth with the work, medians of %d interleaved pairs\n", kGrowthPairs);
 
+    const LauncherApplication embedded(runtime, {L"app.jar", L"", true, true});
+    printGrowth("the same settings embedded", 0, embedded, plain);
     if (argc >= 3) {
         for (int i = 1; i <= 2; ++i) {
             const std::wstring jars = argv[i];

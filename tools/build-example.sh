@@ -1,10 +1,13 @@
 #!/bin/sh
 # The main job: builds the launcher (launcher.exe, and launcher32.exe, its
 # 32-bit build for the paired route), puts both with the licence into
-# dist/launcher/, and makes a ready-to-ship example application folder from
-# the Java example in example/ (its jar built with javac, its .ini, the
-# launcher copied under the application's name). When a Windows Java runtime
-# is at hand, the example is started under Wine.
+# dist/launcher/, builds the branding tool and makes a ready-to-ship example
+# application folder from the Java example in example/: its jar built with
+# javac, and its executable made by the branding tool from the launcher, with
+# the example's own icon, version information and embedded settings
+# (example/HelloApp-embedded.ini); the settings file beside it
+# (example/HelloApp.ini) holds the key to them and may override them. When a
+# Windows Java runtime is at hand, the example is started under Wine.
 #
 #   tools/build-example.sh [--runtime DIR]
 #
@@ -23,10 +26,11 @@ while [ $# -gt 0 ]; do
 done
 
 tools/install-dependencies.sh
-for preset in windows windows32; do
-    cmake --preset "$preset" >/dev/null
-    cmake --build --preset "$preset" --target launcher
-done
+cmake --preset windows >/dev/null
+cmake --build --preset windows --target launcher brand brand_native
+brand=build/windows/brand-native/brand
+cmake --preset windows32 >/dev/null
+cmake --build --preset windows32 --target launcher
 
 # What a vendor ships beside the application: both launchers and the licence.
 rm -rf dist/launcher
@@ -43,11 +47,24 @@ mkdir -p "$classes"
 javac --release 11 -d "$classes" $(find example/src -name '*.java')
 jar --create --file build/example/hello.jar -C "$classes" .
 
-# The application folder as a vendor ships it.
+# The example's icon: a green disc, as PNG images of four sizes.
+for size in 16 32 48 256; do
+    python3 tools/draw-icon.py 40,150,70 "build/example/icon-$size.png" "$size"
+done
+
+# The application folder as a vendor ships it: the executable made by the
+# branding tool, as a vendor's build script would run it, and the settings
+# file beside it, which holds the same "Upgrade Code".
 app=dist/example/HelloApp
 rm -rf "$app"
 mkdir -p "$app/lib" "$app/logs"
-cp build/windows/bin/launcher.exe "$app/HelloApp.exe"
+upgrade_code=$(sed -n 's/^Upgrade Code=//p' example/HelloApp.ini | tr -d '\r')
+"$brand" --launcher build/windows/bin/launcher.exe --output "$app/HelloApp.exe" \
+    --icon build/example/icon-16.png --icon build/example/icon-32.png \
+    --icon build/example/icon-48.png --icon build/example/icon-256.png \
+    --product-name "Hello Example" --product-version 1.0.0 --company "Java Application Launcher project" \
+    --description "Hello Example" --copyright "Example application of the Java Application Launcher" \
+    --settings example/HelloApp-embedded.ini --upgrade-code "$upgrade_code"
 cp example/HelloApp.ini "$app/HelloApp.ini"
 cp build/example/hello.jar "$app/lib/hello.jar"
 echo

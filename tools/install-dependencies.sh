@@ -2,7 +2,8 @@
 # Installs the Debian packages that the build and the tests need, when missing.
 set -eu
 packages="cmake ninja-build g++ make python3 python3-pefile googletest openjdk-17-jdk-headless
-g++-mingw-w64-x86-64 g++-mingw-w64-i686 wine wine64 wine32 xvfb x11-apps imagemagick clang-14 libclang-rt-14-dev openjfx"
+g++-mingw-w64-x86-64 g++-mingw-w64-i686 wine wine64 wine32 xvfb x11-apps imagemagick clang-14 libclang-rt-14-dev openjfx
+osslsigncode openssl"
 
 as_root=""
 [ "$(id -u)" -eq 0 ] || as_root="sudo"

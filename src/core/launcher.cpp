@@ -3,6 +3,7 @@
 #include "platform/process.h"
 
 Launcher::~Launcher() {
+    closeSplashWindow();
     // For an ordinary application this is where the main thread waits until
     // the Java application's non-daemon threads have ended.
     if (javaVm) {
@@ -10,6 +11,7 @@ Launcher::~Launcher() {
         javaVm = nullptr;
     }
     mainStartedEvent = platform::Event();
+    nativeSplashClose.fire();
 }
 
 int runLauncherProcess() {

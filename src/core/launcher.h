@@ -13,11 +13,16 @@
 #include "discovery/runtime_version.h"
 #include "platform/handles.h"
 #include "platform/threads.h"
+#include "splash/pending_call.h"
+#include "splash/splash_window.h"
 #include "vmoptions/vm_option_list.h"
 
 #include <jni.h>
 
+#include <atomic>
 #include <cstdint>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -114,7 +119,26 @@ public:
     // The "Java Exception" dialog; true when the application must stop.
     [[nodiscard]] bool showExceptionDialog(jthrowable exception);
 
+    // ---- splash (splash) ----
+    // Reads the "Display" settings and starts the runtime's native splash or
+    // the launcher's own window. False only when the settings file path
+    // cannot be formed.
+    [[nodiscard]] bool startSplash();
+    // The runtime's splash from this library; false when the library cannot
+    // be loaded or lacks a start export. Its SplashClose is held either way.
+    [[nodiscard]] bool startNativeSplash(const std::wstring& libraryPath);
+    // The own splash window, on a thread of its own.
+    void startSplashWindow();
+    // Entry of the splash thread; the argument is the Launcher.
+    static std::uint32_t splashThreadMain(void* launcher);
+    // Ends the splash thread and frees the window. Any thread may call it,
+    // any number of times; it returns once the thread has ended.
+    void closeSplashWindow();
+
     // ---- fields, in declaration order ----
+    platform::Thread splashThread;  // with its id; set together with splashWindow
+    std::wstring splashImagePath;
+    std::wstring splashShadowText;
     JvmType jvmType = JvmType::Default;
     std::wstring jvmLibraryPath;
     JavaVM* javaVm = nullptr;
@@ -124,7 +148,10 @@ public:
     RuntimeVersion minimumVersion;
     RuntimeVersion maximumVersion;
     ArgumentList arguments;
-    platform::WindowHandle messageOwnerWindow = nullptr;
+    std::unique_ptr<SplashWindow> splashWindow;
+    std::mutex splashWindowLock;  // serialises closeSplashWindow
+    // Written by the splash thread, read by every thread that shows a box.
+    std::atomic<platform::WindowHandle> messageOwnerWindow{nullptr};
     bool isService = false;
     bool favorJdk = false;
     bool favorJre = false;
@@ -153,6 +180,7 @@ public:
     bool failureCheck = false;
     bool overrideWorkingDir = false;
     std::int64_t vmThreadStackSize = 0;
+    PendingCall nativeSplashClose;  // the native splash library's SplashClose
     platform::Event mainStartedEvent;  // created by the single-instance channel
     bool usePairedExecutable = false;
     // The chosen runtime is an IBM one: after main its VM thread waits for

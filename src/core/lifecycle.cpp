@@ -3,6 +3,7 @@
 
 #include "platform/files.h"
 #include "platform/process.h"
+#include "splash/native_splash.h"
 
 bool Launcher::initialise() {
     parseCommandLine(arguments);
@@ -15,6 +16,7 @@ std::int32_t Launcher::run() {
     if (usePairedExecutable) return runPairedExecutable();
 
     prepareRuntimeEnvironment();
+    if (!isSplashSuppressed(arguments) && !startSplash()) return 0;
     if (!loadJvmLibrary(jvmLibraryPath)) return -1;
     // After an empty class path (already reported) the VM is still created
     // with the options gathered so far.

@@ -23,7 +23,3 @@ void Dialog::centre() const {}
 WindowHandle activeWindow() { return nullptr; }
 
 } // namespace platform
-
-namespace platform {
-void releaseWindowFramework() {}
-}

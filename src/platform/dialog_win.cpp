@@ -101,8 +101,4 @@ void Dialog::centre() const {
 
 WindowHandle activeWindow() { return GetActiveWindow(); }
 
-// The dialogs register no classes of their own; the window layer holds no
-// process-wide state beyond what the system releases at exit.
-void releaseWindowFramework() {}
-
 } // namespace platform

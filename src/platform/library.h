@@ -11,7 +11,8 @@ namespace platform {
 
 class Library {
 public:
-    // A library of a runtime (jvm.dll, splashscreen.dll) by its full path:
+    // A library of the runtime by its full path (jvm.dll and the C runtime it
+    // imports):
     // LoadLibraryExW with LOAD_WITH_ALTERED_SEARCH_PATH, so that the
     // libraries it imports are looked for in its own folder, then the system
     // folders, and not in the launcher's folder. (The current directory and
@@ -20,6 +21,12 @@ public:
     // LoadLibraryExW(name, LOAD_LIBRARY_SEARCH_SYSTEM32): system DLLs that are
     // not known DLLs (dbghelp.dll, gdiplus.dll).
     static Library loadFromSystemFolder(const std::wstring& name);
+    // LoadLibraryExW(path, LOAD_LIBRARY_SEARCH_DLL_LOAD_DIR |
+    // LOAD_LIBRARY_SEARCH_SYSTEM32): a library of the runtime whose own
+    // dependencies come from its folder or the system folder, never from the
+    // application's folder, the current directory or "Path" (splashscreen.dll).
+    // A relative path is first made full against the current directory.
+    static Library loadWithOwnDependencies(const std::wstring& path);
 
     Library() = default;
     Library(Library&& other) noexcept : module_(std::exchange(other.module_, nullptr)) {}

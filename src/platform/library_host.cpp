@@ -11,6 +11,10 @@ Library Library::loadFullPath(const std::wstring& path) {
     return Library(module);
 }
 
+// The dynamic loader of the host finds a library's dependencies by its own
+// rules.
+Library Library::loadWithOwnDependencies(const std::wstring& path) { return loadFullPath(path); }
+
 // The host has no system folder of Windows libraries.
 Library Library::loadFromSystemFolder(const std::wstring&) {
     setLastError(126);

@@ -1,4 +1,5 @@
 #include "platform/library.h"
+#include "platform/full_path.h"
 
 #include <windows.h>
 
@@ -10,6 +11,11 @@ Library Library::loadFullPath(const std::wstring& path) {
 
 Library Library::loadFromSystemFolder(const std::wstring& name) {
     return Library(LoadLibraryExW(name.c_str(), nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32));
+}
+
+Library Library::loadWithOwnDependencies(const std::wstring& path) {
+    return Library(LoadLibraryExW(fullPathName(path).c_str(), nullptr,
+                                  LOAD_LIBRARY_SEARCH_DLL_LOAD_DIR | LOAD_LIBRARY_SEARCH_SYSTEM32));
 }
 
 Library& Library::operator=(Library&& other) noexcept {

@@ -27,6 +27,10 @@ public:
     [[nodiscard]] std::uint32_t id() const noexcept { return id_; }
     // WaitForSingleObject(INFINITE).
     void join() const;
+    // WaitForSingleObject with a time-out: true once the thread has ended,
+    // and for an empty Thread or a failed wait, so that no caller waits on a
+    // thread that is not there.
+    [[nodiscard]] bool waitFor(std::uint32_t milliseconds) const;
     // GetExitCodeThread; nullopt when it cannot be read.
     [[nodiscard]] std::optional<std::uint32_t> exitCode() const;
 

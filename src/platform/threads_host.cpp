@@ -5,7 +5,9 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <condition_variable>
+#include <ctime>
 #include <mutex>
 
 namespace platform {
@@ -66,6 +68,23 @@ void Thread::join() const {
     pthread_join(object->thread, &result);
     object->code = static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(result));
     object->joined = true;
+}
+
+bool Thread::waitFor(std::uint32_t milliseconds) const {
+    auto* object = static_cast<HostThread*>(handle_.get());
+    if (!object) return true;
+    std::lock_guard lock(object->mutex);
+    if (object->joined) return true;
+    timespec deadline{};
+    clock_gettime(CLOCK_REALTIME, &deadline);
+    const long long nanoseconds = deadline.tv_nsec + static_cast<long long>(milliseconds) * 1000000;
+    deadline.tv_sec += static_cast<time_t>(nanoseconds / 1000000000);
+    deadline.tv_nsec = static_cast<long>(nanoseconds % 1000000000);
+    void* result = nullptr;
+    if (pthread_timedjoin_np(object->thread, &result, &deadline) == ETIMEDOUT) return false;
+    object->code = static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(result));
+    object->joined = true;
+    return true;
 }
 
 std::optional<std::uint32_t> Thread::exitCode() const {

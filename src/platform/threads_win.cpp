@@ -37,6 +37,10 @@ void Thread::join() const {
     if (handle_) WaitForSingleObject(handle_.get(), INFINITE);
 }
 
+bool Thread::waitFor(std::uint32_t milliseconds) const {
+    return !handle_ || WaitForSingleObject(handle_.get(), milliseconds) != WAIT_TIMEOUT;
+}
+
 std::optional<std::uint32_t> Thread::exitCode() const {
     DWORD code = 0;
     if (!handle_ || !GetExitCodeThread(handle_.get(), &code)) return std::nullopt;

@@ -22,6 +22,25 @@ void appendUtf16(std::u16string& out, char32_t codePoint) {
     }
 }
 
+void appendUtf8(std::string& out, char32_t codePoint) {
+    std::uint32_t c = codePoint > 0x10FFFF ? 0xFFFD : codePoint;
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (c >> 18));
+        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+}
+
 std::u16string toUtf16(std::wstring_view text) {
     std::u16string units;
     units.reserve(text.size());

@@ -16,6 +16,11 @@
 // U+10FFFF becomes U+FFFD.
 void appendUtf16(std::u16string& out, char32_t codePoint);
 
+// Appends one character as its one to four bytes of UTF-8; a value beyond
+// U+10FFFF becomes U+FFFD. (UTF-8 is the host's file names and the branding
+// tool's text.)
+void appendUtf8(std::string& out, char32_t codePoint);
+
 // Wide text from UTF-16 code units: the inverse of toUtf16. With a 32-bit
 // wchar_t a surrogate pair becomes one character and an unpaired surrogate
 // stays as its own value.

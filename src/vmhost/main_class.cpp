@@ -106,7 +106,7 @@ bool isNoSuchMethodError(JNIEnv* env, jthrowable exception) {
 // An exception the application's own code left pending, from main or from
 // the class's static initialiser.
 void onApplicationException(Launcher& launcher, jthrowable exception) {
-    // The launcher's own splash window is closed here.
+    launcher.closeSplashWindow();
     if (launcher.failureCheck && launcher.showExceptionDialog(exception)) (void)launcher.callSystemExit();
 }
 

@@ -61,7 +61,7 @@ std::int32_t Launcher::runVmThread() {
         code = vmThreadMain(this);
     }
     if (code == 0) return 0;
-    // The native splash, when one is held, is closed here.
+    nativeSplashClose.fire();
     return -1;
 }
 

@@ -8,6 +8,7 @@
 // runtime and every folder the settings name.
 #include "e2e/launched_application.h"
 #include "fixtures/discovery_fixtures.h"
+#include "support/images.h"
 
 #include <gtest/gtest.h>
 
@@ -432,6 +433,52 @@ const std::vector<Case> kCases = {
          }
      },
      {L"paired.txt"}},
+    // ---- the splash: a window of size 0 or none, never a crash or a hang ----
+    {"SplashScreenIsAFolder",
+     [](World& w) {
+         testsupport::makeFolders(w.root / L"splash.png");
+         w.set(L"Display", L"Splash Screen", w.root / L"splash.png");
+     },
+     Ends::MainRan,
+     [](const World&, const testsupport::RuntimeRecord& record) {
+         const auto modules = record.loadedModulesAtDestroy();
+         EXPECT_NE(std::find(modules.begin(), modules.end(), L"gdiplus.dll"), modules.end()) << "the own window ran";
+     }},
+    {"SplashScreenOfGarbage",
+     [](World& w) {
+         testsupport::writeFile(w.root / L"splash.png", std::string("\x89PNG\r\n\x1a\n", 8) + garbage());
+         w.set(L"Display", L"Splash Screen", w.root / L"splash.png");
+         w.set(L"Display", L"Splash Screen Shadow", L"true");
+     },
+     Ends::MainRan},
+    {"SplashScreenNameOfOneMegabyteToTheNativeSplash",
+     [](World& w) {
+         w.runtime.addNativeSplash();
+         w.set(L"Display", L"Splash Screen", L"C:\\" + std::wstring(kMegabyte, L's'));
+         w.set(L"Display", L"Preffer Native Splash Screen", L"Yes");
+     },
+     Ends::MainRan,
+     [](const World&, const testsupport::RuntimeRecord& record) {
+         const auto loaded = record.first("SplashLoadFile");
+         ASSERT_TRUE(loaded);
+         EXPECT_EQ(loaded->field(1).size(), 3 + kMegabyte);
+         EXPECT_EQ(record.all("SplashClose").size(), 1u);
+     }},
+    {"SplashScreenNameOfOneMegabyteToTheOwnWindow",
+     [](World& w) { w.set(L"Display", L"Splash Screen", L"C:\\" + std::wstring(kMegabyte, L's')); },
+     Ends::MainRan},
+    {"NativeSplashLibraryIsNoPeFile",
+     [](World& w) {
+         testsupport::writeFile(w.runtime.binFolder() + L"\\splashscreen.dll", "this is not a library\r\n");
+         testsupport::writePng(w.root / L"splash.png", testsupport::patternPicture(20, 10));
+         w.set(L"Display", L"Splash Screen", w.root / L"splash.png");
+         w.set(L"Display", L"Preffer Native Splash Screen", L"Yes");
+     },
+     Ends::MainRan,
+     [](const World&, const testsupport::RuntimeRecord& record) {
+         const auto modules = record.loadedModulesAtDestroy();
+         EXPECT_NE(std::find(modules.begin(), modules.end(), L"gdiplus.dll"), modules.end()) << "the own window ran";
+     }},
     // ---- output files ----
     {"OutputFolderCannotBeCreated",
      [](World& w) {

@@ -1,7 +1,10 @@
-// The real launcher with settings embedded in it (resources 9000 and 8000,
-// made with Windows' own resource update and CryptoAPI): the embedded layer
-// under the settings file, as the test runtime sees the launch.
+// The real launcher with settings embedded in it, made in two ways: with
+// Windows' own resource update and CryptoAPI, and by the branding tool built
+// for the build machine (fixtures/branded/branded.exe, from
+// tests/brand/fixtures/embedded.ini). The embedded layer under the settings
+// file, as the test runtime sees the launch.
 #include "e2e/launched_application.h"
+#include "fixtures/discovery_fixtures.h"
 #include "support/embedded_settings_maker.h"
 
 #include <gtest/gtest.h>
@@ -16,7 +19,10 @@ using testsupport::TestRuntime;
 
 const std::string kUpgradeCode = "{0C4E51A2-7D3B-4F60-9A8E-1B2C3D4E5F60}";
 
-// The settings the vendor embeds. Blanks around keys and values go.
+enum class MadeBy { WindowsApi, BrandingTool };
+
+// The settings the vendor embeds, as tests/brand/fixtures/embedded.ini holds
+// them too. Blanks around keys and values go.
 const std::wstring kEmbeddedSettings =
     L"[Java Runtime Environment]\r\n"
     L" Main Class = com/example/App \r\n"
@@ -29,12 +35,18 @@ const std::wstring kEmbeddedSettings =
 class EmbeddedLaunch {
 public:
     // app.exe with the settings embedded (none when empty) and app.ini
-    // holding the runtime's "JRE Path", the upgrade code and more lines.
-    EmbeddedLaunch(const std::wstring& embedded, const std::string& upgradeCodeInFile, const std::wstring& moreLines)
+    // holding the runtime's "JRE Path", the upgrade code and more lines. The
+    // branding tool's executable carries kEmbeddedSettings.
+    EmbeddedLaunch(const std::wstring& embedded, const std::string& upgradeCodeInFile, const std::wstring& moreLines,
+                   MadeBy madeBy = MadeBy::WindowsApi)
         : runtime_(testsupport::JvmVariant::Complete, e2e::applicationScript()) {
-        testsupport::copyFile(testsupport::builtLauncher(), executable());
-        if (!embedded.empty())
-            testsupport::embedSettings(executable(), kUpgradeCode, L"key text of the settings", embedded);
+        if (madeBy == MadeBy::BrandingTool) {
+            testsupport::copyFile(fixtures::fixtureFile(L"branded\\branded.exe"), executable());
+        } else {
+            testsupport::copyFile(testsupport::builtLauncher(), executable());
+            if (!embedded.empty())
+                testsupport::embedSettings(executable(), kUpgradeCode, L"key text of the settings", embedded);
+        }
         testsupport::writeUtf16File(folder_ / L"app.ini",
                                     L"[Product Information]\r\nUpgrade Code=" + testsupport::wide(upgradeCodeInFile) +
                                         L"\r\n[Java Runtime Environment]\r\nJRE Path=" + runtime_.home() + L"\r\n" +
@@ -96,24 +108,29 @@ const std::vector<LayerCase> kLayerCases = {
      {L"--file"}},
 };
 
-class EmbeddedLayer : public testing::TestWithParam<LayerCase> {};
+class EmbeddedLayer : public testing::TestWithParam<std::tuple<LayerCase, MadeBy>> {};
 
 TEST_P(EmbeddedLayer, LiesUnderTheSettingsFile) {
-    EmbeddedLaunch launch(kEmbeddedSettings, kUpgradeCode, GetParam().settingsFileLines);
+    const LayerCase& layer = std::get<0>(GetParam());
+    EmbeddedLaunch launch(kEmbeddedSettings, kUpgradeCode, layer.settingsFileLines, std::get<1>(GetParam()));
     const auto outcome = launch.run();
     EXPECT_EQ(outcome.exitCode, 0u);
     EXPECT_TRUE(outcome.boxes.empty());
     const auto record = launch.record();
     ASSERT_TRUE(record.mainArguments()) << "main was not called";
     EXPECT_TRUE(record.foundClass(L"com/example/App")) << "the main class came from the embedded layer";
-    EXPECT_EQ(optionTexts(record), GetParam().expectedOptions);
-    std::vector<std::optional<std::wstring>> arguments(GetParam().expectedArguments.begin(),
-                                                       GetParam().expectedArguments.end());
+    EXPECT_EQ(optionTexts(record), layer.expectedOptions);
+    std::vector<std::optional<std::wstring>> arguments(layer.expectedArguments.begin(), layer.expectedArguments.end());
     EXPECT_EQ(*record.mainArguments(), arguments);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, EmbeddedLayer, testing::ValuesIn(kLayerCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, EmbeddedLayer,
+                         testing::Combine(testing::ValuesIn(kLayerCases),
+                                          testing::Values(MadeBy::WindowsApi, MadeBy::BrandingTool)),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param).name) +
+                                    (std::get<1>(info.param) == MadeBy::WindowsApi ? "_WindowsApi" : "_BrandingTool");
+                         });
 
 struct EmptyLayerCase {
     const char* name;
@@ -125,7 +142,7 @@ struct EmptyLayerCase {
 class WrongUpgradeCode : public testing::TestWithParam<EmptyLayerCase> {};
 
 TEST_P(WrongUpgradeCode, GivesAnEmptyLayer) {
-    EmbeddedLaunch launch(kEmbeddedSettings, GetParam().upgradeCodeInFile, L"");
+    EmbeddedLaunch launch(kEmbeddedSettings, GetParam().upgradeCodeInFile, L"", MadeBy::BrandingTool);
     const auto outcome = launch.run();
     ASSERT_EQ(outcome.boxes.size(), 1u);
     EXPECT_EQ(outcome.boxes[0].text, L"Main class was not specified in INI file.");

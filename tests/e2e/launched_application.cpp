@@ -18,6 +18,8 @@ ApplicationFolder::ApplicationFolder(const testsupport::TestRuntime& runtime, co
     for (const auto& line : settings.runtimeLines) ini += line + L"\r\n";
     ini += L"[Class Path]\r\nClass Path=" + settings.classPath + L"\r\n[Application]\r\n";
     for (const auto& line : settings.applicationLines) ini += line + L"\r\n";
+    if (!settings.displayLines.empty()) ini += L"[Display]\r\n";
+    for (const auto& line : settings.displayLines) ini += line + L"\r\n";
     testsupport::writeUtf16File(folder_ / L"app.ini", ini);
 }
 

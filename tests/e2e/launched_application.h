@@ -22,6 +22,7 @@ struct AppSettings {
     std::wstring classPath = L"C:\\app\\app.jar";
     std::vector<std::wstring> runtimeLines;      // more of [Java Runtime Environment]
     std::vector<std::wstring> applicationLines;  // [Application]
+    std::vector<std::wstring> displayLines;      // [Display], when there are any
 };
 
 // The script most tests start from: the VM knows com/example/App with main.

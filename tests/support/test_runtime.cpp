@@ -2,6 +2,9 @@
 
 #include "testjvm/record_text.h"
 
+#include <windows.h>
+
+#include <atomic>
 #include <charconv>
 #include <cwctype>
 
@@ -64,21 +67,31 @@ bool RuntimeRecord::foundClass(const std::wstring& name) const {
     return false;
 }
 
-std::vector<std::wstring> RuntimeRecord::loadedModulePaths() const {
-    std::vector<std::wstring> paths;
-    if (const auto event = first("modules"))
-        for (std::size_t i = 0; i < event->fields.size(); ++i) paths.push_back(event->field(i));
-    return paths;
+namespace {
+std::vector<std::wstring> eventFields(const std::optional<RuntimeEvent>& event) {
+    std::vector<std::wstring> fields;
+    if (event)
+        for (std::size_t i = 0; i < event->fields.size(); ++i) fields.push_back(event->field(i));
+    return fields;
 }
 
-std::vector<std::wstring> RuntimeRecord::loadedModules() const {
+std::vector<std::wstring> baseNamesInLowerCase(const std::vector<std::wstring>& paths) {
     std::vector<std::wstring> names;
-    for (const auto& path : loadedModulePaths()) {
+    for (const auto& path : paths) {
         std::wstring name = path.substr(path.find_last_of(L"\\/") + 1);
         for (wchar_t& c : name) c = static_cast<wchar_t>(towlower(c));
         names.push_back(std::move(name));
     }
     return names;
+}
+} // namespace
+
+std::vector<std::wstring> RuntimeRecord::loadedModulePaths() const { return eventFields(first("modules")); }
+
+std::vector<std::wstring> RuntimeRecord::loadedModules() const { return baseNamesInLowerCase(loadedModulePaths()); }
+
+std::vector<std::wstring> RuntimeRecord::loadedModulesAtDestroy() const {
+    return baseNamesInLowerCase(eventFields(first("modules-at-destroy")));
 }
 
 std::optional<std::int64_t> RuntimeRecord::stackSize() const {
@@ -152,7 +165,31 @@ const wchar_t* variantFile(JvmVariant variant) {
     }
     return L"";
 }
+
+const wchar_t* variantFile(NativeSplashVariant variant) {
+    switch (variant) {
+    case NativeSplashVariant::Complete: return L"testsplash-complete.dll";
+    case NativeSplashVariant::WithoutSetFileJarName: return L"testsplash-no-jar-name.dll";
+    case NativeSplashVariant::WithDependency: return L"testsplash-dependent.dll";
+    }
+    return L"";
+}
 } // namespace
+
+HoldEvent::HoldEvent() {
+    static std::atomic<unsigned> count{0};
+    name_ = L"Local\\testjvm-hold-" + std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(++count);
+    event_ = CreateEventW(nullptr, TRUE, FALSE, name_.c_str());
+}
+
+HoldEvent::~HoldEvent() {
+    release();
+    if (event_) CloseHandle(event_);
+}
+
+void HoldEvent::release() const {
+    if (event_) SetEvent(event_);
+}
 
 TestRuntime::TestRuntime(JvmVariant variant, const testjvm::Script& script, RuntimeBuild build)
     : folder_(build == RuntimeBuild::ThisBuild ? L"jre" : L"jre32") {
@@ -170,6 +207,12 @@ TestRuntime::TestRuntime(JvmVariant variant, const testjvm::Script& script, Runt
 std::wstring TestRuntime::jvmLibraryPath() const { return folder_ / L"bin\\server\\jvm.dll"; }
 
 std::wstring TestRuntime::recordPath() const { return folder_ / L"bin\\server\\testjvm-record.txt"; }
+
+std::wstring TestRuntime::binFolder() const { return folder_ / L"bin"; }
+
+void TestRuntime::addNativeSplash(NativeSplashVariant variant) const {
+    copyFile(builtFile(std::wstring(L"testruntime\\") + variantFile(variant)), binFolder() + L"\\splashscreen.dll");
+}
 
 void TestRuntime::writeScript(const testjvm::Script& script) const {
     writeFile(folder_ / L"bin\\server\\testjvm-script.ini", testjvm::formatScript(script));

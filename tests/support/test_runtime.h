@@ -7,6 +7,8 @@
 //   <home>\bin\server\jvm.dll             the chosen variant of the library
 //   <home>\bin\server\testjvm-script.ini  what the VM is to do (testjvm/script.h)
 //   <home>\bin\server\testjvm-record.txt  what it received (testjvm/record.h)
+//   <home>\bin\splashscreen.dll          the test splash library, when added;
+//                                        it records into the same record
 //
 // Each test makes its own folder, so each load of the library (in the test
 // process or in a launcher) is a module of its own with a fresh record.
@@ -30,6 +32,13 @@ enum class JvmVariant {
     // Complete, importing vcruntime140.dll from <home>\bin and
     // testjvm-companion.dll from beside jvm.dll, both placed there.
     WithDependencies,
+};
+
+enum class NativeSplashVariant {
+    Complete,
+    WithoutSetFileJarName,
+    // Imports splash_dependency.dll, which the test places where it wants.
+    WithDependency,
 };
 
 // One line of the record.
@@ -76,6 +85,8 @@ public:
     // JNI_CreateJavaVM: full paths, and their base names in lower case.
     [[nodiscard]] std::vector<std::wstring> loadedModulePaths() const;
     [[nodiscard]] std::vector<std::wstring> loadedModules() const;
+    // The base names when it called DestroyJavaVM: all it loaded in its life.
+    [[nodiscard]] std::vector<std::wstring> loadedModulesAtDestroy() const;
     // The process's private bytes at JNI_CreateJavaVM.
     [[nodiscard]] std::optional<std::uint64_t> privateBytesAtCreation() const;
     // The reserved stack size of the thread that called JNI_CreateJavaVM.
@@ -98,6 +109,24 @@ private:
 
 [[nodiscard]] RuntimeRecord parseRuntimeRecord(const std::string& utf8);
 
+// A named event for the test runtime's holds (create.hold, main.hold in the
+// script): the runtime waits at that point until the test releases it, or
+// the object goes.
+class HoldEvent {
+public:
+    HoldEvent();
+    ~HoldEvent();
+    HoldEvent(const HoldEvent&) = delete;
+    HoldEvent& operator=(const HoldEvent&) = delete;
+
+    [[nodiscard]] const std::wstring& name() const { return name_; }
+    void release() const;
+
+private:
+    std::wstring name_;
+    void* event_ = nullptr;
+};
+
 // Which build's test runtime: this one's, or the 32-bit build's, which the
 // 64-bit launcher's paired route runs in launcher32.exe.
 enum class RuntimeBuild { ThisBuild, ThirtyTwoBit };
@@ -111,6 +140,10 @@ public:
     [[nodiscard]] const std::wstring& home() const { return folder_.path(); }
     [[nodiscard]] std::wstring jvmLibraryPath() const;
     [[nodiscard]] std::wstring recordPath() const;
+    // <home>\bin, where a runtime keeps its other libraries.
+    [[nodiscard]] std::wstring binFolder() const;
+    // The test splash library as <home>\bin\splashscreen.dll.
+    void addNativeSplash(NativeSplashVariant variant = NativeSplashVariant::Complete) const;
     void writeScript(const testjvm::Script& script) const;
     [[nodiscard]] RuntimeRecord record() const;
 

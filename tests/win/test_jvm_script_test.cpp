@@ -28,6 +28,8 @@ TEST(TestJvmScript, WhatIsWrittenIsReadBack) {
     script.stackTrace = L"java.lang.Error: \U0001D11E\n\tat A.main(A.java)";
     script.secondary = testjvm::SecondaryForm::Both;
     script.secondaryResult = 2147483647;
+    script.createHold = L"Local\\hold create \u00E9";
+    script.mainHold = L"Local\\hold=main";
 
     const testjvm::Script read = testjvm::parseScript(testjvm::formatScript(script));
     EXPECT_TRUE(read.errors.empty());
@@ -48,6 +50,8 @@ TEST(TestJvmScript, WhatIsWrittenIsReadBack) {
     EXPECT_EQ(read.stackTrace, script.stackTrace);
     EXPECT_EQ(read.secondary, script.secondary);
     EXPECT_EQ(read.secondaryResult, script.secondaryResult);
+    EXPECT_EQ(read.createHold, script.createHold);
+    EXPECT_EQ(read.mainHold, script.mainHold);
 }
 
 TEST(TestJvmScript, AnEmptyScriptMeansTheDefaults) {

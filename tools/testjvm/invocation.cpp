@@ -20,16 +20,6 @@ std::wstring hex(jint value) {
     return text;
 }
 
-// VM options are 8-bit text in the process's ANSI code page.
-std::wstring fromAnsi(const char* text) {
-    const int size = MultiByteToWideChar(CP_ACP, 0, text, -1, nullptr, 0);
-    if (size <= 1) return {};
-    std::wstring wide(static_cast<std::size_t>(size), L'\0');
-    MultiByteToWideChar(CP_ACP, 0, text, -1, wide.data(), size);
-    wide.resize(static_cast<std::size_t>(size) - 1);
-    return wide;
-}
-
 bool isSupportedVersion(jint version) {
     switch (version) {
     case JNI_VERSION_1_2:
@@ -104,6 +94,8 @@ jint JNICALL destroyJavaVm(JavaVM* javaVm) {
     for (HANDLE thread : threads)
         if (WaitForSingleObject(thread, 0) == WAIT_TIMEOUT) ++running;
     record("DestroyJavaVM", {std::to_wstring(running)});
+    const std::vector<std::wstring> modules = loadedModules();
+    record("modules-at-destroy", std::vector<Field>(modules.begin(), modules.end()));
     // As a JVM does: wait until the application's non-daemon threads end.
     for (HANDLE thread : threads) WaitForSingleObject(thread, INFINITE);
     machine.destroyed = true;
@@ -250,6 +242,7 @@ jint JNICALL JNI_CreateJavaVM(JavaVM** pvm, void** penv, void* argumentsPointer)
             exitHook = reinterpret_cast<void(JNICALL*)(jint)>(option.extraInfo);
     }
     record("stack", {reservedStackSize()});
+    holdAt(L"create", s.createHold);
 
     if (machine.created) return finish(JNI_EEXIST);
     if (!isSupportedVersion(arguments->version)) return finish(JNI_EVERSION);

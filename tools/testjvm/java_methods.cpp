@@ -95,6 +95,7 @@ void runApplicationMain(Env* env, const Object* arguments) {
         std::lock_guard guard(machine.lock);
         if (thread) machine.applicationThreads.push_back(thread);
     }
+    holdAt(L"main", s.mainHold);
     switch (s.end) {
     case MainEnd::Return:
         break;

@@ -67,4 +67,13 @@ void record(const char* event, const std::vector<Field>& fields) {
     ReleaseSRWLockExclusive(&recordLock);
 }
 
+std::wstring fromAnsi(const char* text) {
+    const int size = MultiByteToWideChar(CP_ACP, 0, text, -1, nullptr, 0);
+    if (size <= 1) return {};
+    std::wstring wide(static_cast<std::size_t>(size), L'\0');
+    MultiByteToWideChar(CP_ACP, 0, text, -1, wide.data(), size);
+    wide.resize(static_cast<std::size_t>(size) - 1);
+    return wide;
+}
+
 } // namespace testjvm

@@ -30,6 +30,8 @@
 //                                          reservation, which is at least the
 //                                          size given to CreateThread
 //   JNI_CreateJavaVM-returned <result>
+//   hold <create|main> <event name>        waiting for the test's event
+//   hold-released <create|main> <set|timeout>
 //   JVM_FindClassFromBootLoader <name> <found|missing>
 //   FindClass <name> <found|missing>
 //   GetMethodID, GetStaticMethodID <class> <name> <signature> <found|missing|initialisation failed>
@@ -61,6 +63,8 @@
 //   app-thread-start <milliseconds to live>, app-thread-end
 //   System.exit <code>, exit-hook <code>, exit-hook-returned
 //   DestroyJavaVM <application threads still running|no VM>, DestroyJavaVM-returned
+//   modules-at-destroy <full path>...      the modules loaded when the VM is
+//                                          destroyed: all the launcher loaded
 //   AttachCurrentThread <thread name> <with|no arguments> <result>
 //   DetachCurrentThread <thread name|not attached> <result>
 //   uncaught-exception <class>             a thread detached with it pending
@@ -71,6 +75,14 @@
 //                                          JNIEnv used on the wrong thread or
 //                                          after detaching, a call that does
 //                                          not match its method
+//
+// The test runtime's native splash library (splashscreen.cpp) records into
+// the same file:
+//   splash-load <library path>, splash-detach <normal|exit>
+//   SplashInit [<version of its dependency>]
+//   SplashLoadFile <bytes in hex|\N> <text in the ANSI code page|\N>
+//   SplashSetFileJarName <file name bytes> <file name text> <jar name bytes>
+//   SplashClose
 
 #include <optional>
 #include <string>
@@ -86,5 +98,9 @@ void openRecord(const std::wstring& folder);
 // Closes it, so that the folder can go once the library is unloaded.
 void closeRecord();
 void record(const char* event, const std::vector<Field>& fields = {});
+
+// 8-bit text from the launcher (VM options, the native splash's file
+// names) in the process's ANSI code page.
+[[nodiscard]] std::wstring fromAnsi(const char* text);
 
 } // namespace testjvm

@@ -91,6 +91,8 @@ Script parseScript(const std::string& utf8) {
         else if (key == "main.trace") script.stackTrace = value;
         else if (key == "secondary") word(secondaryWords, script.secondary);
         else if (key == "secondary.result") number(script.secondaryResult);
+        else if (key == "create.hold") script.createHold = value;
+        else if (key == "main.hold") script.mainHold = value;
         else understood = false;
         if (!understood) script.errors.push_back(L"not understood: " + fromUtf8(line));
     }
@@ -123,6 +125,8 @@ std::string formatScript(const Script& script) {
     line("main.trace", script.stackTrace);
     line("secondary", wordOf(secondaryWords, script.secondary));
     number("secondary.result", script.secondaryResult);
+    if (!script.createHold.empty()) line("create.hold", script.createHold);
+    if (!script.mainHold.empty()) line("main.hold", script.mainHold);
     return out;
 }
 

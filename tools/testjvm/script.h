@@ -54,6 +54,11 @@
 //                          "none", "void" (([Ljava/lang/String;)V), "int"
 //                          (([Ljava/lang/String;)I) or "both"
 //   secondary.result=0     what the int form returns
+//   create.hold=           the name of an event (manual reset) that
+//   main.hold=             JNI_CreateJavaVM, or main before it ends, waits
+//                          for (at most a minute) once it has recorded what
+//                          it received, so that a test can look at the
+//                          launcher at that point; empty: no wait
 
 #include <cstdint>
 #include <string>
@@ -88,6 +93,8 @@ struct Script {
     std::wstring stackTrace;
     SecondaryForm secondary = SecondaryForm::None;
     std::int32_t secondaryResult = 0;
+    std::wstring createHold;
+    std::wstring mainHold;
 
     // Lines that could not be understood, one text each.
     std::vector<std::wstring> errors;

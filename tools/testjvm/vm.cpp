@@ -19,6 +19,15 @@ const std::wstring& libraryFolder() {
     return folder;
 }
 
+void holdAt(const wchar_t* point, const std::wstring& eventName) {
+    if (eventName.empty()) return;
+    record("hold", {point, eventName});
+    HANDLE event = CreateEventW(nullptr, TRUE, FALSE, eventName.c_str());
+    const bool set = event && WaitForSingleObject(event, 60000) == WAIT_OBJECT_0;
+    if (event) CloseHandle(event);
+    record("hold-released", {point, set ? L"set" : L"timeout"});
+}
+
 const Script& script() {
     static const Script loaded = [] {
         std::string bytes;

@@ -185,6 +185,10 @@ std::optional<std::vector<Value>> readArguments(Env* env, const MethodInfo& meth
 Value invoke(Env* env, const MethodInfo& method, Object* self, const std::vector<Value>& arguments);
 [[noreturn]] void systemExit(jint code);
 
+// Waits, at most a minute, for the test's event of this name (nothing for an
+// empty name), recording the wait.
+void holdAt(const wchar_t* point, const std::wstring& eventName);
+
 // ---- building the VM ----
 void defineClasses(Vm& machine);
 const JNINativeInterface_* nativeInterface();

@@ -45,7 +45,9 @@ RECT controlRect(HWND dialog, int controlId) {
 
 bool isEnabled(HWND window) { return IsWindowEnabled(window) != 0; }
 
-std::vector<HWND> topLevelWindows(DWORD processId) {
+namespace {
+// Every top-level window of the process, visible or not.
+std::vector<HWND> processWindows(DWORD processId) {
     struct Search {
         DWORD processId;
         std::vector<HWND> found;
@@ -55,11 +57,26 @@ std::vector<HWND> topLevelWindows(DWORD processId) {
             auto* s = reinterpret_cast<Search*>(parameter);
             DWORD owner = 0;
             GetWindowThreadProcessId(window, &owner);
-            if (owner == s->processId && IsWindowVisible(window)) s->found.push_back(window);
+            if (owner == s->processId) s->found.push_back(window);
             return TRUE;
         },
         reinterpret_cast<LPARAM>(&search));
     return search.found;
+}
+} // namespace
+
+std::vector<HWND> topLevelWindows(DWORD processId) {
+    std::vector<HWND> visible;
+    for (HWND window : processWindows(processId))
+        if (IsWindowVisible(window)) visible.push_back(window);
+    return visible;
+}
+
+std::vector<HWND> windowsOfClass(DWORD processId, const std::wstring& className) {
+    std::vector<HWND> found;
+    for (HWND window : processWindows(processId))
+        if (windowClass(window) == className) found.push_back(window);
+    return found;
 }
 
 HWND waitForWindow(const Process& process, std::chrono::milliseconds timeout,
@@ -110,11 +127,14 @@ void pressKey(HWND window, WPARAM virtualKey) {
 void closeWindow(HWND window) { PostMessageW(window, WM_SYSCOMMAND, SC_CLOSE, 0); }
 
 Screenshot captureWindow(HWND window) {
-    Screenshot shot;
     SetForegroundWindow(window);
     RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN | RDW_FRAME);
     Sleep(150);
-    const RECT rect = windowRect(window);
+    return captureScreen(windowRect(window));
+}
+
+Screenshot captureScreen(const RECT& rect) {
+    Screenshot shot;
     shot.width = rect.right - rect.left;
     shot.height = rect.bottom - rect.top;
     if (shot.width <= 0 || shot.height <= 0) return shot;

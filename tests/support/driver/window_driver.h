@@ -27,6 +27,8 @@ namespace testdriver {
 
 // Visible top-level windows that belong to the process.
 [[nodiscard]] std::vector<HWND> topLevelWindows(DWORD processId);
+// Its top-level windows of this class, visible or not.
+[[nodiscard]] std::vector<HWND> windowsOfClass(DWORD processId, const std::wstring& className);
 
 // Waits until a visible top-level window of the process satisfies the test
 // (any window when none is given); null on time-out.
@@ -63,5 +65,9 @@ struct Screenshot {
     [[nodiscard]] std::uint32_t at(int x, int y) const { return pixels[static_cast<std::size_t>(y) * width + x]; }
 };
 [[nodiscard]] Screenshot captureWindow(HWND window);
+// What the screen shows in a rectangle of screen coordinates, which must lie
+// on the screen (Wine copies nothing at all for a rectangle that reaches
+// past its edges).
+[[nodiscard]] Screenshot captureScreen(const RECT& rect);
 
 } // namespace testdriver

@@ -1,0 +1,79 @@
+#include "splash/native_splash.h"
+
+#include "config/settings_paths.h"
+#include "config/settings_file.h"
+#include "config/settings_switches.h"
+#include "core/launcher.h"
+#include "platform/files.h"
+#include "platform/library.h"
+#include "vmoptions/option_text.h"
+
+namespace {
+
+// The library's exports, plain C functions. Their results are not used.
+using SplashInitFunction = void (*)();
+using SplashLoadFileFunction = int (*)(const char* fileName);
+using SplashSetFileJarNameFunction = void (*)(const char* fileName, const char* jarName);
+
+void cutAtLastBackslash(std::wstring& path) {
+    const auto separator = path.rfind(L'\\');
+    if (separator != std::wstring::npos) path.erase(separator);
+}
+
+} // namespace
+
+bool isSplashSuppressed(const ArgumentList& arguments) {
+    return containsArgument(arguments, L"-nosplash") || containsArgument(arguments, L"/nosplash");
+}
+
+std::wstring nativeSplashLibraryCandidate(const std::wstring& jvmLibraryPath, const std::wstring& fileName) {
+    std::wstring folder = jvmLibraryPath;
+    cutAtLastBackslash(folder);
+    cutAtLastBackslash(folder);
+    if (folder.empty()) return {};
+    if (folder.back() != L'\\' && folder.back() != L'/') folder += L'\\';
+    return folder + fileName;
+}
+
+std::wstring nativeSplashLibraryPath(const std::wstring& jvmLibraryPath, const std::wstring& fileName) {
+    std::wstring candidate = nativeSplashLibraryCandidate(jvmLibraryPath, fileName);
+    if (candidate.empty() || !platform::pathExists(candidate)) return {};
+    return candidate;
+}
+
+bool Launcher::startSplash() {
+    const auto settingsPath = settingsFilePath(messageOwnerWindow);
+    if (!settingsPath) return false;
+    std::wstring preferNative;
+    {
+        const ProfileSettingsFile settings(*settingsPath);
+        splashImagePath = settings.readValue(L"Display", L"Splash Screen");
+        splashShadowText = settings.readValue(L"Display", L"Splash Screen Shadow");
+        preferNative = settings.readValue(L"Display", L"Preffer Native Splash Screen");
+    }
+    if (splashImagePath.empty()) return true;
+    if (isYesInAnyCase(preferNative)) {
+        const std::wstring library = nativeSplashLibraryPath(jvmLibraryPath, kNativeSplashLibrary);
+        if (!library.empty() && startNativeSplash(library)) return true;
+    }
+    startSplashWindow();
+    return true;
+}
+
+bool Launcher::startNativeSplash(const std::wstring& libraryPath) {
+    platform::Library library = platform::Library::loadWithOwnDependencies(libraryPath);
+    if (!library) return false;
+    const auto init = reinterpret_cast<SplashInitFunction>(library.symbol("SplashInit"));
+    const auto loadFile = reinterpret_cast<SplashLoadFileFunction>(library.symbol("SplashLoadFile"));
+    const auto setFileJarName = reinterpret_cast<SplashSetFileJarNameFunction>(library.symbol("SplashSetFileJarName"));
+    nativeSplashClose.set(reinterpret_cast<PendingCall::Function>(library.symbol("SplashClose")));
+    // The runtime's library stays loaded for the life of the process, also
+    // when it cannot start: its SplashClose is still to be called.
+    library.keepLoaded();
+    if (!init || !loadFile || !setFileJarName) return false;
+    const std::string imageName = toAnsi(splashImagePath);
+    init();
+    (void)loadFile(imageName.c_str());
+    setFileJarName(imageName.c_str(), "");
+    return true;
+}

@@ -1,0 +1,160 @@
+// Icons: the images of .ico files and PNG images, and the icon group that
+// lists them.
+#include "icon_file.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+using brand::Bytes;
+
+void put16(Bytes& b, std::uint16_t v) {
+    b.push_back(static_cast<std::uint8_t>(v));
+    b.push_back(static_cast<std::uint8_t>(v >> 8));
+}
+void put32(Bytes& b, std::uint32_t v) {
+    put16(b, static_cast<std::uint16_t>(v));
+    put16(b, static_cast<std::uint16_t>(v >> 16));
+}
+void putBig32(Bytes& b, std::uint32_t v) {
+    for (int shift = 24; shift >= 0; shift -= 8) b.push_back(static_cast<std::uint8_t>(v >> shift));
+}
+
+// A DIB as icons hold it: BITMAPINFOHEADER with the doubled height, the
+// colour bits and the mask.
+Bytes bitmapImage(std::uint32_t size, std::uint16_t bitCount) {
+    Bytes b;
+    put32(b, 40);
+    put32(b, size);
+    put32(b, size * 2);
+    put16(b, 1);
+    put16(b, bitCount);
+    b.resize(40 + size * size * bitCount / 8 + size * size / 8, 0x5A);
+    return b;
+}
+
+Bytes pngImage(std::uint32_t width, std::uint32_t height) {
+    Bytes b = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+    putBig32(b, 13);
+    b.insert(b.end(), {'I', 'H', 'D', 'R'});
+    putBig32(b, width);
+    putBig32(b, height);
+    b.insert(b.end(), {8, 6, 0, 0, 0});
+    putBig32(b, 0x12345678);  // the chunk's CRC: not checked
+    b.insert(b.end(), {0, 0, 0, 0, 'I', 'E', 'N', 'D', 0xAE, 0x42, 0x60, 0x82});
+    return b;
+}
+
+struct Entry {
+    std::uint8_t width, height;
+    std::uint16_t planes, bitCount;
+    Bytes data;
+};
+
+Bytes icoFile(const std::vector<Entry>& entries, std::uint16_t kind = 1) {
+    Bytes b;
+    put16(b, 0);
+    put16(b, kind);
+    put16(b, static_cast<std::uint16_t>(entries.size()));
+    std::uint32_t offset = static_cast<std::uint32_t>(6 + 16 * entries.size());
+    for (const auto& e : entries) {
+        b.insert(b.end(), {e.width, e.height, 0, 0});
+        put16(b, e.planes);
+        put16(b, e.bitCount);
+        put32(b, static_cast<std::uint32_t>(e.data.size()));
+        put32(b, offset);
+        offset += static_cast<std::uint32_t>(e.data.size());
+    }
+    for (const auto& e : entries) b.insert(b.end(), e.data.begin(), e.data.end());
+    return b;
+}
+
+TEST(IconFile, ReadsBitmapAndPngImagesOfAnIcoFile) {
+    const Bytes bitmap = bitmapImage(16, 32);
+    const Bytes png = pngImage(256, 256);
+    const auto images = brand::readIconImages(icoFile({{16, 16, 1, 32, bitmap}, {0, 0, 1, 32, png}}));
+    ASSERT_TRUE(images) << images.error();
+    ASSERT_EQ(images->size(), 2u);
+    EXPECT_EQ((*images)[0].width, 16);
+    EXPECT_EQ((*images)[0].bitCount, 32);
+    EXPECT_EQ((*images)[0].data, bitmap);
+    EXPECT_EQ((*images)[1].width, 0) << "256 pixels are written as 0";
+    EXPECT_EQ((*images)[1].height, 0);
+    EXPECT_EQ((*images)[1].data, png);
+}
+
+TEST(IconFile, PlanesAndBitCountLeftOutComeFromTheImage) {
+    const auto images = brand::readIconImages(icoFile({{32, 32, 0, 0, bitmapImage(32, 8)}, {48, 48, 0, 0, pngImage(48, 48)}}));
+    ASSERT_TRUE(images) << images.error();
+    EXPECT_EQ((*images)[0].planes, 1);
+    EXPECT_EQ((*images)[0].bitCount, 8);
+    EXPECT_EQ((*images)[1].planes, 1);
+    EXPECT_EQ((*images)[1].bitCount, 32);
+}
+
+TEST(IconFile, APngFileIsOneImage) {
+    const auto images = brand::readIconImages(pngImage(48, 24));
+    ASSERT_TRUE(images) << images.error();
+    ASSERT_EQ(images->size(), 1u);
+    EXPECT_EQ((*images)[0].width, 48);
+    EXPECT_EQ((*images)[0].height, 24);
+    EXPECT_EQ((*images)[0].data, pngImage(48, 24));
+}
+
+struct BadIconCase {
+    const char* name;
+    Bytes file;
+    const char* error;
+};
+
+class BadIcon : public testing::TestWithParam<BadIconCase> {};
+
+TEST_P(BadIcon, IsRefusedWithAReason) {
+    const auto images = brand::readIconImages(GetParam().file);
+    ASSERT_FALSE(images);
+    EXPECT_NE(images.error().find(GetParam().error), std::string::npos) << images.error();
+}
+
+const std::vector<BadIconCase> kBadIcons = {
+    {"Empty", {}, "not an icon"},
+    {"Text", Bytes{'[', 'A', ']', '\n', 'x', '=', '1'}, "not an icon"},
+    {"Bitmap", Bytes{'B', 'M', 0, 0, 0, 0, 0, 0}, "not an icon"},
+    {"Cursor", icoFile({{16, 16, 1, 32, bitmapImage(16, 32)}}, 2), "a cursor"},
+    {"NoImages", icoFile({}), "without images"},
+    {"CutInsideTheList", [] { Bytes b = icoFile({{16, 16, 1, 32, bitmapImage(16, 32)}}); b.resize(12); return b; }(),
+     "cut inside its list"},
+    {"ImageBeyondTheEnd", [] { Bytes b = icoFile({{16, 16, 1, 32, bitmapImage(16, 32)}}); b.resize(b.size() - 1); return b; }(),
+     "image 1 of the icon file lies beyond the end"},
+    {"ImageOfNoKnownKind", icoFile({{16, 16, 1, 32, Bytes(64, 0x11)}}), "neither a bitmap nor a PNG"},
+    {"PngTooLarge", pngImage(300, 300), "300x300 pixels"},
+    {"PngEmpty", icoFile({{16, 16, 1, 32, bitmapImage(16, 32)}, {0, 0, 1, 32, pngImage(0, 16)}}), "image 2 of the icon file"},
+    {"PngWithoutHeader", Bytes{0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A, 0, 0, 0, 13, 'I', 'D', 'A', 'T'}, "header chunk"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, BadIcon, testing::ValuesIn(kBadIcons),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(IconGroup, ListsTheImagesUnderConsecutiveIds) {
+    const auto images = brand::readIconImages(icoFile({{16, 16, 1, 32, bitmapImage(16, 32)}, {0, 0, 1, 32, pngImage(256, 256)}}));
+    ASSERT_TRUE(images);
+    const Bytes group = brand::iconGroup(*images, 7);
+    ASSERT_EQ(group.size(), 6u + 2 * 14);
+    EXPECT_EQ((Bytes(group.begin(), group.begin() + 6)), (Bytes{0, 0, 1, 0, 2, 0}));
+    // The first entry: 16x16, no palette, 1 plane, 32 bits, its size, id 7.
+    const Bytes first(group.begin() + 6, group.begin() + 20);
+    Bytes expected = {16, 16, 0, 0, 1, 0, 32, 0};
+    put32(expected, static_cast<std::uint32_t>((*images)[0].data.size()));
+    put16(expected, 7);
+    EXPECT_EQ(first, expected);
+    EXPECT_EQ(brand::iconIdsOfGroup(group), (std::vector<std::uint16_t>{7, 8}));
+}
+
+TEST(IconGroup, DataThatIsNoGroupListsNothing) {
+    EXPECT_TRUE(brand::iconIdsOfGroup(Bytes{}).empty());
+    EXPECT_TRUE(brand::iconIdsOfGroup(Bytes{0, 0, 2, 0, 1, 0}).empty());
+    EXPECT_TRUE(brand::iconIdsOfGroup(Bytes{0, 0, 1, 0, 5, 0, 1, 2}).empty()) << "five entries announced, none there";
+}
+
+} // namespace

@@ -1,0 +1,29 @@
+#pragma once
+// Files of the branding tool: read whole with a size limit, and written
+// through a temporary file beside the target, so that a failure never leaves
+// a half-written executable.
+
+#include "bytes.h"
+#include "result.h"
+
+#include <filesystem>
+#include <string>
+
+namespace brand {
+
+// A path from UTF-8 text (the command line's), and back for messages.
+[[nodiscard]] std::filesystem::path pathFromUtf8(const std::string& text);
+[[nodiscard]] std::string displayPath(const std::filesystem::path& path);
+
+[[nodiscard]] Result<Bytes> readWholeFile(const std::filesystem::path& path, std::uintmax_t largest);
+
+// Writes the bytes to a temporary file in the target's folder, with the
+// permissions of another file, and renames it over the target; on failure the
+// temporary file goes and the target stays as it was.
+[[nodiscard]] Result<Done> replaceFile(const std::filesystem::path& target, std::span<const std::uint8_t> bytes,
+                                       const std::filesystem::path& permissionsOf);
+
+// Whether both paths name the same file (the second may not exist yet).
+[[nodiscard]] bool sameFile(const std::filesystem::path& a, const std::filesystem::path& b);
+
+} // namespace brand
