@@ -178,7 +178,7 @@ TEST(BrandedLauncher, KeepsTheCatalogueAndDialogsOfEveryLanguage) {
             // Windows makes the dialog from the branded template.
             HWND window = CreateDialogIndirectParamW(GetModuleHandleW(nullptr),
                                                      reinterpret_cast<LPCDLGTEMPLATEW>(template_.data()), nullptr,
-                                                     [](HWND, UINT, WPARAM, LPARAM) -> INT_PTR { return FALSE; }, 0);
+                                                     [](HWND, UINT, WPARAM, LPARAM) CALLBACK -> INT_PTR { return FALSE; }, 0);
             EXPECT_NE(window, nullptr) << "dialog " << dialog << ", language " << language << ", error " << GetLastError();
             if (!window) continue;
             wchar_t caption[256] = {};
