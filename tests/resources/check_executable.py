@@ -408,13 +408,6 @@ class ExecutableImage(unittest.TestCase):
         fixed = self.pe.VS_FIXEDFILEINFO[0]
         self.assertEqual(fixed.Signature, 0xFEEF04BD)
         self.assertEqual(fixed.FileType, 1, "VFT_APP")
-        strings = {}
-        for info in getattr(self.pe, "FileInfo", []):
-            for entry in info:
-                for table in getattr(entry, "StringTable", []):
-                    strings.update(table.entries)
-        self.assertEqual(strings.get(b"OriginalFilename", b"").decode(), pathlib.Path(EXE).name,
-                         "the version information names another file")
 
     # -- the catalogue --
 

@@ -17,7 +17,7 @@
 namespace {
 
 std::wstring brandedLauncher() { return fixtures::fixtureFile(L"branded\\branded.exe"); }
-std::wstring plainLauncher() { return testsupport::builtFile(L"launcher.exe"); }
+std::wstring plainLauncher() { return testsupport::builtLauncher(); }
 
 // The colour (r, g, b) at the centre of an icon drawn at this size.
 COLORREF centreColour(const std::wstring& file, int size) {
