@@ -7,13 +7,16 @@
 // the ratio is the median of the ratios of the pairs. Then the private bytes
 // of both at that moment, the modules of a plain launch that the baseline
 // does not have, and how the cost grows with the work: jars matched by a
-// class path wildcard, "Virtual Machine Parameters" tokens, runtimes in the
-// registry, each interleaved with plain launches and given as the median
-// extra time over them. Asserts nothing.
+// class path wildcard, "Virtual Machine Parameters" tokens, a splash,
+// runtimes in the registry, each interleaved with plain launches and given as
+// the median extra time over them; and how soon the splash window shows.
+// Asserts nothing.
 //
 //   launch_cost_bench.exe [JARS-FOLDER-1000 JARS-FOLDER-20000]
 #include "support/driver/process_driver.h"
+#include "support/driver/window_driver.h"
 #include "support/embedded_settings_maker.h"
+#include "support/images.h"
 #include "support/test_files.h"
 #include "support/test_runtime.h"
 
@@ -94,6 +97,7 @@ struct Application {
     // The main class and the class path embedded in the executable; the
     // settings file holds the upgrade code and "JRE Path".
     bool embedded = false;
+    std::wstring display{};  // lines of [Display] in the settings file
 };
 
 // An application folder with these settings over the runtime.
@@ -114,17 +118,22 @@ public:
             ini = L"[Product Information]\r\nUpgrade Code=" + testsupport::wide(upgradeCode) +
                   L"\r\n[Java Runtime Environment]\r\n" + jrePath;
         }
+        if (!application.display.empty()) ini += L"[Display]\r\n" + application.display;
         testsupport::writeUtf16File(folder_ / L"app.ini", ini);
         testsupport::writeFile(folder_ / L"app.jar", "");
     }
 
-    std::optional<Figures> launch() const {
-        DeleteFileW(runtime_.recordPath().c_str());
+    [[nodiscard]] testdriver::LaunchOptions launchOptions() const {
         testdriver::LaunchOptions options;
         options.executable = folder_ / L"app.exe";
         options.workingDirectory = folder_.path();
         options.environment[L"APPDATA"] = appData_.path();
-        if (testdriver::runToEnd(options, 120s) != 0u) return std::nullopt;
+        return options;
+    }
+
+    std::optional<Figures> launch() const {
+        DeleteFileW(runtime_.recordPath().c_str());
+        if (testdriver::runToEnd(launchOptions(), 120s) != 0u) return std::nullopt;
         const auto record = runtime_.record();
         const auto age = record.processAgeAtCreation();
         if (!age) return std::nullopt;
@@ -215,8 +224,38 @@ void printGrowth(const std::string& work, int entries, const LauncherApplication
     for (std::size_t i = 0; i < runs.first.size(); ++i)
         extra.push_back(runs.first[i].milliseconds - runs.second[i].milliseconds);
     const double over = median(extra);
-    std::printf("%-40s %8.1f ms  %+8.1f ms over a plain launch  %7.2f us per entry\n", work.c_str(),
-                median(milliseconds(runs.first)), over, entries > 0 ? over * 1000.0 / entries : 0.0);
+    std::printf("%-40s %8.1f ms  %+8.1f ms over a plain launch", work.c_str(), median(milliseconds(runs.first)), over);
+    if (entries > 0) std::printf("  %7.2f us per entry", over * 1000.0 / entries);
+    std::printf("\n");
+}
+
+// Milliseconds from the creation of the launcher's process until its own
+// splash window is on the screen, polled from here every millisecond; main
+// waits meanwhile, so that the window stays.
+std::optional<double> splashShownAfter(TestRuntime& runtime, const LauncherApplication& application) {
+    const testsupport::HoldEvent hold;
+    testjvm::Script script;
+    script.mainClass = L"com/example/App";
+    script.mainHold = hold.name();
+    runtime.writeScript(script);
+    const auto process = testdriver::Process::start(application.launchOptions());
+    std::optional<double> shown;
+    for (int i = 0; i < 30000 && !shown && process.running(); ++i) {
+        for (HWND window : testdriver::windowsOfClass(process.id(), L"SplashScreenWindow")) {
+            if (!IsWindowVisible(window)) continue;
+            FILETIME created{}, exited{}, kernel{}, user{}, now{};
+            GetSystemTimePreciseAsFileTime(&now);
+            GetProcessTimes(process.handle(), &created, &exited, &kernel, &user);
+            const auto ticks = [](const FILETIME& t) {
+                return (static_cast<unsigned long long>(t.dwHighDateTime) << 32) | t.dwLowDateTime;
+            };
+            shown = static_cast<double>(ticks(now) - ticks(created)) / 10000.0;
+        }
+        if (!shown) Sleep(1);
+    }
+    hold.release();
+    (void)process.wait(30s);
+    return shown;
 }
 
 } // namespace
@@ -266,6 +305,25 @@ int wmain(int argc, wchar_t** argv) {
         const LauncherApplication grown(runtime, {L"app.jar", parameters(count), true});
         printGrowth("Virtual Machine Parameters, " + std::to_string(count) + " tokens", count, grown, plain);
     }
+    // The splash: the launcher's own window (its thread decodes the image
+    // while the main thread goes on), and the runtime's library.
+    const TempFolder images{L"bench-splash"};
+    testsupport::writePng(images / L"splash.png", testsupport::patternPicture(601, 401));
+    const std::wstring image = L"Splash Screen=" + images / L"splash.png" + L"\r\n";
+    TestRuntime splashRuntime(testsupport::JvmVariant::Complete, script);
+    splashRuntime.addNativeSplash();
+    const LauncherApplication splashPlain(splashRuntime, {});
+    const LauncherApplication ownSplash(splashRuntime, {L"app.jar", L"", true, false, image});
+    const LauncherApplication nativeSplash(splashRuntime,
+                                           {L"app.jar", L"", true, false, image + L"Preffer Native Splash Screen=Yes\r\n"});
+    printGrowth("splash, the launcher's own window", 0, ownSplash, splashPlain);
+    printGrowth("splash, the runtime's splashscreen.dll", 0, nativeSplash, splashPlain);
+    std::vector<double> shown;
+    for (int i = 0; i < kGrowthPairs; ++i)
+        if (const auto after = splashShownAfter(splashRuntime, ownSplash)) shown.push_back(*after);
+    std::printf("%-40s %8.1f ms  from the process's creation (median of %zu)\n", "own splash window on the screen",
+                median(shown), shown.size());
+
     const LauncherApplication searching(runtime, {L"app.jar", L"", false});
     for (const int count : {1, 100, 1000}) {
         RegisteredRuntimes registered(runtime.home(), count);

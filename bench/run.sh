@@ -1,8 +1,10 @@
 #!/bin/sh
 # Builds the Windows benchmarks (the VM option list's cost per entry, the
-# launcher's own cost per launch, the embedded settings' cost per launch) and
-# runs them under a Wine harness of their own (a private prefix, a warm
-# wineserver and a display), stopped again afterwards. Usage: bench/run.sh, after "cmake --preset windows".
+# launcher's own cost per launch, the embedded settings' cost per launch, a
+# later launch of a single-instance application) and runs them under a Wine
+# harness of their own (a private prefix, a warm wineserver and a display),
+# stopped again afterwards.
+# Usage: bench/run.sh, after "cmake --preset windows".
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$root/build/windows
@@ -10,7 +12,7 @@ harness=$root/tests/support/harness
 dir=$build/wine-bench
 jars=$build/bin/bench-jars
 
-cmake --build "$build" --target vm_options_bench launch_cost_bench embedded_settings_bench
+cmake --build "$build" --target vm_options_bench launch_cost_bench embedded_settings_bench single_instance_bench
 # The jars for the class path wildcard, made here because creating many
 # files one by one from inside Wine takes minutes.
 for count in 1000 20000; do
@@ -26,3 +28,5 @@ WINE_HARNESS_DIR=$dir "$harness/wine-run.sh" "$build/bin/launch_cost_bench.exe" 
     "$windows_jars\\1000" "$windows_jars\\20000"
 echo
 WINE_HARNESS_DIR=$dir "$harness/wine-run.sh" "$build/bin/embedded_settings_bench.exe"
+echo
+WINE_HARNESS_DIR=$dir "$harness/wine-run.sh" "$build/bin/single_instance_bench.exe"

@@ -58,11 +58,8 @@ void applyVmProvider(Launcher& launcher, const std::wstring& value) {
 } // namespace
 
 bool Launcher::readSettings() {
-    const auto executable = executablePath(messageOwnerWindow);
-    if (!executable) return false;
-    const auto settingsFile = settingsFilePathFor(*executable);
-    if (!settingsFile) return false;
-    return readSettingsFrom(*executable, *settingsFile);
+    const auto files = launcherFiles(messageOwnerWindow);
+    return files && readSettingsFrom(files->executable, files->settingsFile);
 }
 
 bool Launcher::readSettingsFrom(const std::wstring& executable, const std::wstring& settingsFile) {

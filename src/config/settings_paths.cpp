@@ -26,6 +26,14 @@ bool fileNameHasDot(const std::wstring& path) {
     return path.find(L'.', separator == std::wstring::npos ? 0 : separator + 1) != std::wstring::npos;
 }
 
+std::optional<LauncherFiles> launcherFiles(platform::WindowHandle messageOwner) {
+    auto executable = executablePath(messageOwner);
+    if (!executable) return std::nullopt;
+    auto settingsFile = settingsFilePathFor(*executable);
+    if (!settingsFile) return std::nullopt;
+    return LauncherFiles{std::move(*executable), std::move(*settingsFile)};
+}
+
 std::optional<std::wstring> settingsFilePath(platform::WindowHandle messageOwner) {
     const auto path = executablePath(messageOwner);
     if (!path) return std::nullopt;

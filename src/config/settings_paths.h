@@ -18,6 +18,14 @@
 // Whether the path's last component (after its last "\\" or "/") holds a ".".
 [[nodiscard]] bool fileNameHasDot(const std::wstring& path);
 
+// The launcher's own path and its settings file, for the operations that
+// need both; nullopt when either cannot be formed (as the two above say).
+struct LauncherFiles {
+    std::wstring executable;
+    std::wstring settingsFile;
+};
+[[nodiscard]] std::optional<LauncherFiles> launcherFiles(platform::WindowHandle messageOwner);
+
 // settingsFilePathFor(executablePath(messageOwner)).
 [[nodiscard]] std::optional<std::wstring> settingsFilePath(platform::WindowHandle messageOwner);
 

@@ -10,6 +10,7 @@ Launcher::~Launcher() {
         javaVm->DestroyJavaVM();
         javaVm = nullptr;
     }
+    closeInstanceChannel();
     mainStartedEvent = platform::Event();
     nativeSplashClose.fire();
 }

@@ -12,6 +12,7 @@
 #include "discovery/runtime_registry_keys.h"
 #include "discovery/runtime_version.h"
 #include "platform/handles.h"
+#include "platform/shared_memory.h"
 #include "platform/threads.h"
 #include "splash/pending_call.h"
 #include "splash/splash_window.h"
@@ -135,6 +136,26 @@ public:
     // any number of times; it returns once the thread has ended.
     void closeSplashWindow();
 
+    // ---- single instance (instance) ----
+    // Opens the channel when "Single Instance" asks for it: this process
+    // becomes the first instance, or a second one that hands its arguments
+    // over. False only when a second instance could not hand them over.
+    [[nodiscard]] bool decideInstanceRole();
+    // decideInstanceRole for a given executable path and its settings file.
+    [[nodiscard]] bool decideInstanceRoleFor(const std::wstring& executable, const std::wstring& settingsFile);
+    // A second instance's run phase: the first instance's answer, or its exit
+    // code when it ends without answering.
+    [[nodiscard]] std::int32_t waitForAnswer();
+    // Entry of the first instance's listener thread; the argument is the
+    // Launcher. Starts one dispatch thread per request.
+    static std::uint32_t listenerThreadMain(void* launcher);
+    // Entry of a dispatch thread; the argument is an InstanceRequest, which
+    // the thread owns. 0 when secondaryMain ran without an exception.
+    static std::uint32_t dispatchRequest(void* request);
+    // The channel's part of the teardown: the listener is stopped, the block
+    // unmapped and the mapping closed.
+    void closeInstanceChannel();
+
     // ---- fields, in declaration order ----
     platform::Thread splashThread;  // with its id; set together with splashWindow
     std::wstring splashImagePath;
@@ -169,6 +190,13 @@ public:
     std::vector<std::wstring> preferredVersions;
     std::wstring jrePath;
     std::wstring libraryPath;
+    std::wstring instanceName;  // the executable path, each backslash made "_"
+    platform::SharedView instanceBlock;  // this process's view of the SingleInstanceBlock
+    platform::SharedMemory instanceMapping;
+    platform::Thread listenerThread;
+    platform::Mutex instanceTurn;  // first instance: the turn that second instances take
+    bool isFirstInstance = false;
+    bool singleInstance = false;
     std::wstring outputFile;
     std::wstring errorFile;
     bool appendOutput = false;

@@ -8,12 +8,16 @@
 bool Launcher::initialise() {
     parseCommandLine(arguments);
     if (!readSettings()) return false;
+    if (!decideInstanceRole()) return false;
+    // A second instance has handed its arguments over: it only waits.
+    if (singleInstance && !isFirstInstance) return true;
     if (overrideWorkingDir) setWorkingDirectory();
     return findJavaRuntime();
 }
 
 std::int32_t Launcher::run() {
     if (usePairedExecutable) return runPairedExecutable();
+    if (singleInstance && !isFirstInstance) return waitForAnswer();
 
     prepareRuntimeEnvironment();
     if (!isSplashSuppressed(arguments) && !startSplash()) return 0;

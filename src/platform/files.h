@@ -15,6 +15,17 @@ namespace platform {
 // whole however long it is. nullopt on failure; lastError() then holds the code.
 [[nodiscard]] std::optional<std::wstring> moduleFilePath();
 
+// Which file a path names, whatever the path's spelling: the volume's serial
+// number and the file's index on it (GetFileInformationByHandle).
+struct FileIdentity {
+    std::uint32_t volumeSerial = 0;
+    std::uint64_t fileIndex = 0;
+    bool operator==(const FileIdentity&) const = default;
+};
+// The identity of an existing file, opened only to read its attributes and
+// shared with every other user; nullopt when it cannot be opened.
+[[nodiscard]] std::optional<FileIdentity> fileIdentity(const std::wstring& path);
+
 // FindFirstFileW on the full path: true when the name exists, as a file or as a
 // folder. The search handle is closed at once.
 [[nodiscard]] bool pathExists(const std::wstring& path);

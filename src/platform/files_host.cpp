@@ -40,6 +40,15 @@ std::optional<std::wstring> moduleFilePath() {
     return host::fromUtf8(std::string(buffer.data(), static_cast<std::size_t>(length)));
 }
 
+std::optional<FileIdentity> fileIdentity(const std::wstring& path) {
+    struct stat info {};
+    if (stat(host::toNativePath(path).c_str(), &info) != 0) {
+        setLastError(windowsErrorOf(errno));
+        return std::nullopt;
+    }
+    return FileIdentity{static_cast<std::uint32_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
+}
+
 PathProbe probePath(const std::wstring& path) {
     struct stat info {};
     if (stat(host::toNativePath(path).c_str(), &info) == 0) return {true, 0};

@@ -27,6 +27,30 @@ void releaseWindowFramework();
 // ExitProcess: ends the process at once with the code.
 [[noreturn]] void exitProcess(std::int32_t code);
 
+// GetExitCodeProcess's code of a process that has not ended.
+constexpr std::uint32_t kStillActive = 259;
+
+// Another process, opened by its id to learn whether it still runs.
+class ObservedProcess {
+public:
+    // OpenProcess(PROCESS_QUERY_INFORMATION, not inheritable, id); empty when
+    // the process cannot be opened.
+    static ObservedProcess open(std::uint32_t processId);
+
+    [[nodiscard]] explicit operator bool() const noexcept { return static_cast<bool>(process_); }
+    // GetExitCodeProcess: kStillActive while it runs; nullopt when the code
+    // cannot be read.
+    [[nodiscard]] std::optional<std::uint32_t> exitCode() const;
+
+private:
+    UniqueHandle process_;
+};
+
+// The full path of the executable file a process runs
+// (QueryFullProcessImageNameW with PROCESS_QUERY_LIMITED_INFORMATION);
+// nullopt when the process cannot be asked.
+[[nodiscard]] std::optional<std::wstring> processImagePath(std::uint32_t processId);
+
 // A started child process. Starting never reports failure by itself: an
 // unstarted child has empty handles, and waiting on it returns at once.
 class ChildProcess {

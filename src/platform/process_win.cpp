@@ -19,6 +19,27 @@ std::uint32_t currentProcessId() { return GetCurrentProcessId(); }
 
 void exitProcess(std::int32_t code) { ExitProcess(static_cast<UINT>(code)); }
 
+ObservedProcess ObservedProcess::open(std::uint32_t processId) {
+    ObservedProcess observed;
+    observed.process_.reset(OpenProcess(PROCESS_QUERY_INFORMATION, FALSE, processId));
+    return observed;
+}
+
+std::optional<std::uint32_t> ObservedProcess::exitCode() const {
+    DWORD code = 0;
+    if (!process_ || !GetExitCodeProcess(process_.get(), &code)) return std::nullopt;
+    return code;
+}
+
+std::optional<std::wstring> processImagePath(std::uint32_t processId) {
+    const UniqueHandle process(OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, processId));
+    if (!process) return std::nullopt;
+    std::vector<wchar_t> buffer(32768);
+    DWORD length = static_cast<DWORD>(buffer.size());
+    if (!QueryFullProcessImageNameW(process.get(), 0, buffer.data(), &length)) return std::nullopt;
+    return std::wstring(buffer.data(), length);
+}
+
 ChildProcess ChildProcess::start(const std::wstring& application, const std::wstring& commandLine) {
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;

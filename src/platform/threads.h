@@ -44,15 +44,45 @@ private:
 class Event {
 public:
     static Event createManualReset(const std::wstring& name = {});
+    // OpenEventW(EVENT_MODIFY_STATE) of a named event that another thread or
+    // process made, for setting it; empty when there is none of that name.
+    static Event openForSetting(const std::wstring& name);
     [[nodiscard]] explicit operator bool() const noexcept { return static_cast<bool>(handle_); }
+    // Whether CreateEventW found the named event already there.
+    [[nodiscard]] bool existedBefore() const noexcept { return existed_; }
     void set() const;
+    void reset() const;
     void wait() const;
+    // WaitForSingleObject with a time-out: true when the event is set.
+    [[nodiscard]] bool waitFor(std::uint32_t milliseconds) const;
+
+private:
+    UniqueHandle handle_;
+    bool existed_ = false;
+};
+
+// A named mutex shared between processes (CreateMutexW, not owned at first).
+class Mutex {
+public:
+    static Mutex createNamed(const std::wstring& name);
+    // OpenMutexW(SYNCHRONIZE) of a mutex that another process made; empty
+    // when there is none of that name.
+    static Mutex openNamed(const std::wstring& name);
+    [[nodiscard]] explicit operator bool() const noexcept { return static_cast<bool>(handle_); }
+    // WaitForSingleObject with a time-out. A mutex whose owner ended without
+    // releasing it (WAIT_ABANDONED) is acquired all the same.
+    [[nodiscard]] bool acquire(std::uint32_t milliseconds) const;
+    void release() const;
 
 private:
     UniqueHandle handle_;
 };
 
 [[nodiscard]] std::uint32_t currentThreadId();
+// The process a thread belongs to (OpenThread with
+// THREAD_QUERY_LIMITED_INFORMATION, GetProcessIdOfThread); nullopt when the
+// thread cannot be opened.
+[[nodiscard]] std::optional<std::uint32_t> processIdOfThread(std::uint32_t threadId);
 void sleepMilliseconds(std::uint32_t milliseconds);
 // Sleep(INFINITE): never returns.
 [[noreturn]] void sleepForever();

@@ -6,13 +6,19 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <condition_variable>
 #include <ctime>
+#include <fstream>
 #include <mutex>
+#include <string>
 
 namespace platform {
 
 namespace {
+constexpr ErrorCode kFileNotFound = 2;   // ERROR_FILE_NOT_FOUND
+constexpr ErrorCode kNotSupported = 50;  // ERROR_NOT_SUPPORTED
+
 struct HostThread final : host::HandleObject {
     pthread_t thread{};
     bool joined = false;
@@ -109,6 +115,13 @@ void Event::set() const {
     object->signalled.notify_all();
 }
 
+void Event::reset() const {
+    auto* object = static_cast<HostEvent*>(handle_.get());
+    if (!object) return;
+    std::lock_guard lock(object->mutex);
+    object->set = false;
+}
+
 void Event::wait() const {
     auto* object = static_cast<HostEvent*>(handle_.get());
     if (!object) return;
@@ -116,7 +129,43 @@ void Event::wait() const {
     object->signalled.wait(lock, [object] { return object->set; });
 }
 
+bool Event::waitFor(std::uint32_t milliseconds) const {
+    auto* object = static_cast<HostEvent*>(handle_.get());
+    if (!object) return false;
+    std::unique_lock lock(object->mutex);
+    return object->signalled.wait_for(lock, std::chrono::milliseconds(milliseconds), [object] { return object->set; });
+}
+
+// Named objects shared between processes are not made on the host: opening
+// one finds none, and creating a named mutex fails.
+Event Event::openForSetting(const std::wstring&) {
+    setLastError(kFileNotFound);
+    return {};
+}
+
+Mutex Mutex::createNamed(const std::wstring&) {
+    setLastError(kNotSupported);
+    return {};
+}
+
+Mutex Mutex::openNamed(const std::wstring&) {
+    setLastError(kFileNotFound);
+    return {};
+}
+
+bool Mutex::acquire(std::uint32_t) const { return false; }
+void Mutex::release() const {}
+
 std::uint32_t currentThreadId() { return static_cast<std::uint32_t>(syscall(SYS_gettid)); }
+
+std::optional<std::uint32_t> processIdOfThread(std::uint32_t threadId) {
+    // Every thread has /proc/<tid>/status, whose Tgid is its process.
+    std::ifstream status("/proc/" + std::to_string(threadId) + "/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("Tgid:", 0) == 0) return static_cast<std::uint32_t>(std::stoul(line.substr(5)));
+    return std::nullopt;
+}
 
 void sleepMilliseconds(std::uint32_t milliseconds) { usleep(static_cast<useconds_t>(milliseconds) * 1000); }
 

@@ -7,6 +7,7 @@
 #include "platform/files.h"
 #include "platform/library.h"
 #include "vmoptions/option_text.h"
+#include "vmoptions/path_rules.h"
 
 namespace {
 
@@ -15,11 +16,6 @@ using SplashInitFunction = void (*)();
 using SplashLoadFileFunction = int (*)(const char* fileName);
 using SplashSetFileJarNameFunction = void (*)(const char* fileName, const char* jarName);
 
-void cutAtLastBackslash(std::wstring& path) {
-    const auto separator = path.rfind(L'\\');
-    if (separator != std::wstring::npos) path.erase(separator);
-}
-
 } // namespace
 
 bool isSplashSuppressed(const ArgumentList& arguments) {
@@ -27,9 +23,7 @@ bool isSplashSuppressed(const ArgumentList& arguments) {
 }
 
 std::wstring nativeSplashLibraryCandidate(const std::wstring& jvmLibraryPath, const std::wstring& fileName) {
-    std::wstring folder = jvmLibraryPath;
-    cutAtLastBackslash(folder);
-    cutAtLastBackslash(folder);
+    std::wstring folder = runtimeBinFolderOf(jvmLibraryPath);
     if (folder.empty()) return {};
     if (folder.back() != L'\\' && folder.back() != L'/') folder += L'\\';
     return folder + fileName;

@@ -44,3 +44,20 @@ std::wstring fromModifiedUtf8(std::string_view bytes) {
     }
     return fromUtf16(units);
 }
+
+std::string toModifiedUtf8(std::wstring_view text) {
+    std::string bytes;
+    for (const char16_t unit : toUtf16(text)) {
+        if (unit != 0 && unit < 0x80) {
+            bytes += static_cast<char>(unit);
+        } else if (unit < 0x800) {
+            bytes += static_cast<char>(0xC0 | (unit >> 6));
+            bytes += static_cast<char>(0x80 | (unit & 0x3F));
+        } else {
+            bytes += static_cast<char>(0xE0 | (unit >> 12));
+            bytes += static_cast<char>(0x80 | ((unit >> 6) & 0x3F));
+            bytes += static_cast<char>(0x80 | (unit & 0x3F));
+        }
+    }
+    return bytes;
+}

@@ -13,3 +13,8 @@
 // A four-byte sequence of standard UTF-8 is accepted too; a malformed byte
 // becomes U+FFFD.
 [[nodiscard]] std::wstring fromModifiedUtf8(std::string_view bytes);
+
+// Modified UTF-8 of wide text, as JNI takes names (FindClass): each UTF-16
+// code unit as one to three bytes, U+0000 as C0 80, a surrogate as three
+// bytes of its own. The inverse of fromModifiedUtf8.
+[[nodiscard]] std::string toModifiedUtf8(std::wstring_view text);

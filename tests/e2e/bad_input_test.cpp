@@ -230,6 +230,13 @@ std::string libraryForMachine(std::uint16_t machine) {
     return bytes;
 }
 
+// The launcher's own splash window was made (GDI+ was loaded for it), and
+// its thread ended, or the launch would not have ended.
+void ownSplashWindowRan(const World&, const testsupport::RuntimeRecord& record) {
+    const auto modules = record.loadedModulesAtDestroy();
+    EXPECT_NE(std::find(modules.begin(), modules.end(), L"gdiplus.dll"), modules.end()) << "no own splash window";
+}
+
 const std::vector<Case> kCases = {
     // ---- the settings file ----
     {"GarbageSettingsFile",
@@ -440,17 +447,15 @@ const std::vector<Case> kCases = {
          w.set(L"Display", L"Splash Screen", w.root / L"splash.png");
      },
      Ends::MainRan,
-     [](const World&, const testsupport::RuntimeRecord& record) {
-         const auto modules = record.loadedModulesAtDestroy();
-         EXPECT_NE(std::find(modules.begin(), modules.end(), L"gdiplus.dll"), modules.end()) << "the own window ran";
-     }},
+     ownSplashWindowRan},
     {"SplashScreenOfGarbage",
      [](World& w) {
          testsupport::writeFile(w.root / L"splash.png", std::string("\x89PNG\r\n\x1a\n", 8) + garbage());
          w.set(L"Display", L"Splash Screen", w.root / L"splash.png");
          w.set(L"Display", L"Splash Screen Shadow", L"true");
      },
-     Ends::MainRan},
+     Ends::MainRan,
+     ownSplashWindowRan},
     {"SplashScreenNameOfOneMegabyteToTheNativeSplash",
      [](World& w) {
          w.runtime.addNativeSplash();
@@ -466,7 +471,8 @@ const std::vector<Case> kCases = {
      }},
     {"SplashScreenNameOfOneMegabyteToTheOwnWindow",
      [](World& w) { w.set(L"Display", L"Splash Screen", L"C:\\" + std::wstring(kMegabyte, L's')); },
-     Ends::MainRan},
+     Ends::MainRan,
+     ownSplashWindowRan},
     {"NativeSplashLibraryIsNoPeFile",
      [](World& w) {
          testsupport::writeFile(w.runtime.binFolder() + L"\\splashscreen.dll", "this is not a library\r\n");
@@ -475,10 +481,7 @@ const std::vector<Case> kCases = {
          w.set(L"Display", L"Preffer Native Splash Screen", L"Yes");
      },
      Ends::MainRan,
-     [](const World&, const testsupport::RuntimeRecord& record) {
-         const auto modules = record.loadedModulesAtDestroy();
-         EXPECT_NE(std::find(modules.begin(), modules.end(), L"gdiplus.dll"), modules.end()) << "the own window ran";
-     }},
+     ownSplashWindowRan},
     // ---- output files ----
     {"OutputFolderCannotBeCreated",
      [](World& w) {

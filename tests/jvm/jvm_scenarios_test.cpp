@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <regex>
+#include <sstream>
 
 namespace {
 
@@ -370,6 +371,190 @@ TEST_P(RealJvm, StampThatCannotBeFormattedLeavesTheNameWithoutIt) {
     const auto result = runScenario(launch("scenario/PrintToStreams", {"--output", folder / "out-%HH-mm%.log", "--", "D"}));
     ASSERT_EQ(result.exitCode, 0) << result.error;
     EXPECT_EQ(readFile(folder / "out-.log").rfind("out line D", 0), 0u);
+}
+
+// ---- single-instance requests ----
+
+// One line of SecondaryCalls: the form called, the live Java threads, the
+// arguments as code units.
+struct SecondaryCall {
+    std::string form;
+    int liveThreads = 0;
+    std::string arguments;
+};
+
+std::vector<SecondaryCall> secondaryCalls(const std::string& path) {
+    std::vector<SecondaryCall> calls;
+    std::istringstream lines(readFile(path));
+    std::string line;
+    while (std::getline(lines, line)) {
+        const auto tab = line.find('\t');
+        const auto second = line.find('\t', tab + 1);
+        calls.push_back({line.substr(0, tab), std::stoi(line.substr(tab + 1, second - tab - 1)), line.substr(second + 1)});
+    }
+    return calls;
+}
+
+// What the scenario printed about its dispatches.
+struct DispatchFigures {
+    int dispatches = -1, served = -1, answers = -1;
+    std::string answer, same;
+    int threadsBefore = -1, threadsAfter = -1;
+};
+
+DispatchFigures dispatchFigures(const std::string& output) {
+    DispatchFigures figures;
+    std::smatch match;
+    if (std::regex_search(output, match,
+                          std::regex(R"(dispatches=(\d+) served=(\d+) answers=(\d+) answer=(\S+) same=(\S+))"))) {
+        figures.dispatches = std::stoi(match[1]);
+        figures.served = std::stoi(match[2]);
+        figures.answers = std::stoi(match[3]);
+        figures.answer = match[4];
+        figures.same = match[5];
+    }
+    if (std::regex_search(output, match, std::regex(R"(threads before=(\d+) after=(\d+))"))) {
+        figures.threadsBefore = std::stoi(match[1]);
+        figures.threadsAfter = std::stoi(match[2]);
+    }
+    return figures;
+}
+
+std::vector<std::string> dispatch(int count, const std::vector<std::string>& forwarded) {
+    std::vector<std::string> flags{"--dispatches", std::to_string(count)};
+    for (const auto& argument : forwarded) {
+        flags.push_back("--forward");
+        flags.push_back(argument);
+    }
+    return flags;
+}
+
+// Both forms of secondaryMain, each called on a thread attached for the
+// request with the forwarded arguments, answering as they should.
+TEST_P(RealJvm, DispatchCallsEitherFormOfSecondaryMainWithTheArguments) {
+    const struct {
+        const char* mainClass;
+        const char* form;
+        const char* answer;
+    } cases[] = {
+        {"scenario/SecondaryInt", "int", "7001"},  // 7000 and the number of arguments read
+        {"scenario/SecondaryVoid", "void", "0"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mainClass);
+        const std::string calls = folder / (std::string(c.form) + ".calls");
+        const auto result = runScenario(join(join(launch(c.mainClass), property("calls", calls)),
+                                             dispatch(1, {"doc.txt", "", "\xCE\xA9\xF0\x9F\x98\x80"})));
+        ASSERT_EQ(result.exitCode, 0) << result.error;
+        const auto figures = dispatchFigures(result.output);
+        EXPECT_EQ(figures.served, 1) << result.output << result.error;
+        EXPECT_EQ(figures.answers, 1);
+        EXPECT_EQ(figures.answer, c.answer);
+        const auto recorded = secondaryCalls(calls);
+        ASSERT_EQ(recorded.size(), 1u);
+        EXPECT_EQ(recorded[0].form, c.form);
+        // Framing as the area gives it: an empty argument ends the list.
+        EXPECT_EQ(recorded[0].arguments, "0064 006f 0063 002e 0074 0078 0074");
+    }
+    // The first argument empty keeps the others; characters beyond the BMP
+    // and outside the 8-bit code pages arrive as their UTF-16 units.
+    const std::string calls = folder / "more.calls";
+    const auto result = runScenario(join(join(launch("scenario/SecondaryInt"), property("calls", calls)),
+                                         dispatch(1, {"", "\xCE\xA9\xF0\x9F\x98\x80"})));
+    ASSERT_EQ(result.exitCode, 0) << result.error;
+    EXPECT_EQ(dispatchFigures(result.output).answer, "7002");
+    ASSERT_EQ(secondaryCalls(calls).size(), 1u);
+    EXPECT_EQ(secondaryCalls(calls)[0].arguments, ",03a9 d83d de00");
+}
+
+TEST_P(RealJvm, ARequestThatCannotBeServedIsNotAnswered) {
+    const struct {
+        const char* mainClass;
+        int served;
+        int answers;
+        const char* printed;
+    } cases[] = {
+        // No secondaryMain: neither form is found, nothing is called.
+        {"scenario/RecordArguments", 0, 0, "java.lang.NoSuchMethodError"},
+        // A void secondaryMain has answered before it threw.
+        {"scenario/SecondaryThrows", 0, 1, "java.lang.IllegalStateException: secondaryMain failed"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mainClass);
+        const auto result = runScenario(join(launch(c.mainClass), dispatch(1, {"x"})));
+        ASSERT_EQ(result.exitCode, 0) << result.error;
+        const auto figures = dispatchFigures(result.output);
+        EXPECT_EQ(figures.dispatches, 1) << result.output;
+        EXPECT_EQ(figures.served, c.served);
+        EXPECT_EQ(figures.answers, c.answers);
+        EXPECT_NE(result.error.find(c.printed), std::string::npos) << result.error;
+    }
+}
+
+struct LocalReferenceFigures {
+    int threads = -1;
+    long most = -1;
+    long total = -1;
+};
+
+LocalReferenceFigures localReferenceFigures(const std::string& output) {
+    LocalReferenceFigures figures;
+    std::smatch match;
+    if (std::regex_search(output, match, std::regex(R"(left at detach: threads=(\d+) most=(\d+) total=(\d+))"))) {
+        figures.threads = std::stoi(match[1]);
+        figures.most = std::stol(match[2]);
+        figures.total = std::stol(match[3]);
+    }
+    return figures;
+}
+
+// 1,000 dispatches of 250 arguments each, under -Xcheck:jni and behind a VM
+// that counts each dispatch thread's local references: every thread
+// detaches with none left (a reference kept per argument would leave 250),
+// the checker stays quiet, and no thread stays behind, neither in the VM
+// nor in the process. (The main class is found directly: the runtime's
+// launcher helper route has warnings of its own under -Xcheck:jni.)
+TEST_P(RealJvm, AThousandDispatchesLeaveNoLocalReferenceAndNoThread) {
+    const std::vector<std::string> forwarded(250, "a");
+    const std::string calls = folder / "calls";
+    const auto result = runScenario(join(join(launch("scenario/SecondaryInt", {"--option", "-Xcheck:jni", "--no-boot-loader",
+                                                                                "--count-local-references"}),
+                                              property("calls", calls)),
+                                         dispatch(1000, forwarded)));
+    ASSERT_EQ(result.exitCode, 0) << result.error;
+    const auto figures = dispatchFigures(result.output);
+    EXPECT_EQ(figures.served, 1000) << result.output << result.error;
+    EXPECT_EQ(figures.answers, 1000);
+    EXPECT_EQ(figures.answer, "7250");
+    EXPECT_EQ(figures.same, "yes");
+    const auto references = localReferenceFigures(result.output);
+    EXPECT_EQ(references.threads, 1000) << result.output;
+    EXPECT_EQ(references.total, 0) << "local references left by the dispatch threads";
+    for (const std::string* stream : {&result.output, &result.error}) {
+        EXPECT_EQ(stream->find("WARNING"), std::string::npos) << *stream;
+        EXPECT_EQ(stream->find("FATAL ERROR"), std::string::npos) << *stream;
+    }
+    const auto recorded = secondaryCalls(calls);
+    ASSERT_EQ(recorded.size(), 1000u);
+    // Each dispatch thread was attached during its call and is gone after it.
+    EXPECT_EQ(recorded.front().liveThreads, recorded.back().liveThreads);
+    std::printf("OS threads of the process: %d before the dispatches, %d after them\n", figures.threadsBefore,
+                figures.threadsAfter);
+    EXPECT_LT(figures.threadsAfter - figures.threadsBefore, 100) << "the VM starts a few threads of its own, not one a dispatch";
+}
+
+// The counting above can fail: a thread that keeps its references is caught.
+TEST_P(RealJvm, AThreadThatKeepsItsLocalReferencesIsCaught) {
+    const auto result = runScenario(join(launch("scenario/SecondaryInt", {"--option", "-Xcheck:jni", "--no-boot-loader"}),
+                                         {"--count-local-references", "--leak-local-references", "250"}));
+    ASSERT_EQ(result.exitCode, 0) << result.error;
+    const auto references = localReferenceFigures(result.output);
+    EXPECT_EQ(references.threads, 1);
+    EXPECT_EQ(references.most, 250);
+    // Runtimes up to Java 17 also warn of it under -Xcheck:jni; later ones no
+    // longer count an attached thread's references.
+    std::printf("-Xcheck:jni of this runtime %s the 250 references\n",
+                result.output.find("WARNING: JNI local refs") != std::string::npos ? "reported" : "did not report");
 }
 
 INSTANTIATE_TEST_SUITE_P(Installed, RealJvm, testing::ValuesIn(jdks()),

@@ -73,6 +73,27 @@ INSTANTIATE_TEST_SUITE_P(
         ModifiedUtf8Case{"leadWithoutContinuation", "\xC3z", L"\uFFFDz"}),
     [](const testing::TestParamInfo<ModifiedUtf8Case>& info) { return info.param.name; });
 
+// Names handed to the VM (FindClass) are encoded the way the VM hands text
+// back: every case above that is modified UTF-8 already comes out the same.
+TEST(ToModifiedUtf8, EncodesAsTheVmDoes) {
+    const struct {
+        std::wstring text;
+        std::string bytes;
+    } cases[] = {
+        {L"", ""},
+        {L"com/example/App", "com/example/App"},
+        {std::wstring(L"a\0z", 3), "a\xC0\x80z"},
+        {L"caf\u00e9", "caf\xC3\xA9"},
+        {L"\u03a9\u2713", "\xCE\xA9\xE2\x9C\x93"},
+        {L"\U0001F600", "\xED\xA0\xBD\xED\xB8\x80"},
+        {L"\u07FF\u0800", "\xDF\xBF\xE0\xA0\x80"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(toModifiedUtf8(c.text), c.bytes);
+        EXPECT_EQ(fromModifiedUtf8(c.bytes), c.text);
+    }
+}
+
 TEST(FromModifiedUtf8, LoneSurrogateStaysOneUnit) {
     // GetStringUTFChars of a String holding an unpaired surrogate.
     EXPECT_EQ(toUtf16(fromModifiedUtf8("\xED\xA0\xBDx")), u"\xD83Dx");

@@ -79,6 +79,14 @@ Object* standardStream(DWORD which, const wchar_t* name) {
 
 // ---- JavaVM ----
 
+bool isRunning(DWORD threadId) {
+    HANDLE thread = OpenThread(SYNCHRONIZE, FALSE, threadId);
+    if (!thread) return false;
+    const bool running = WaitForSingleObject(thread, 0) == WAIT_TIMEOUT;
+    CloseHandle(thread);
+    return running;
+}
+
 jint JNICALL destroyJavaVm(JavaVM* javaVm) {
     Vm& machine = vm();
     if (javaVm != &machine || !machine.created || machine.destroyed) {
@@ -96,8 +104,17 @@ jint JNICALL destroyJavaVm(JavaVM* javaVm) {
     record("DestroyJavaVM", {std::to_wstring(running)});
     const std::vector<std::wstring> modules = loadedModules();
     record("modules-at-destroy", std::vector<Field>(modules.begin(), modules.end()));
-    // As a JVM does: wait until the application's non-daemon threads end.
+    // As a JVM does: wait until the application's non-daemon threads end,
+    // and every other thread attached to the VM (attached threads are
+    // non-daemon ones) has detached; one that has ended is not waited for.
     for (HANDLE thread : threads) WaitForSingleObject(thread, INFINITE);
+    const auto othersAttached = [&machine] {
+        std::lock_guard guard(machine.lock);
+        for (const auto& env : machine.envs)
+            if (!env->detached && env->threadId != GetCurrentThreadId() && isRunning(env->threadId)) return true;
+        return false;
+    };
+    while (othersAttached()) Sleep(10);
     machine.destroyed = true;
     record("DestroyJavaVM-returned");
     return JNI_OK;
@@ -131,8 +148,21 @@ jint JNICALL detachCurrentThread(JavaVM* javaVm) {
         return JNI_OK;
     }
     const jint result = script().detachResult;
-    record("DetachCurrentThread", {env->threadName, std::to_wstring(result)});
-    if (result != JNI_OK) return result;
+    if (result != JNI_OK) {
+        record("DetachCurrentThread", {env->threadName, std::to_wstring(result)});
+        return result;
+    }
+    // The thread's local references go with it, as a JVM frees them.
+    long long live = 0;
+    {
+        std::lock_guard guard(machine.lock);
+        for (const auto& ref : machine.refs) {
+            if (ref->thread != env->threadId || ref->deleted) continue;
+            ++live;
+            ref->deleted = true;
+        }
+    }
+    record("DetachCurrentThread", {env->threadName, std::to_wstring(result), std::to_wstring(live)});
     // A thread that leaves with an exception pending hands it to the
     // uncaught-exception handler, as a JVM's thread exit does.
     if (Object* exception = env->pending) {

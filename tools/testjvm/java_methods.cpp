@@ -7,6 +7,8 @@
 #include "stack_balance.h"
 
 #include <cstdarg>
+#include <stdexcept>
+#include <string>
 
 namespace testjvm {
 
@@ -70,6 +72,19 @@ std::vector<Field> argumentFields(const Object* array) {
         else fields.push_back(std::nullopt);
     }
     return fields;
+}
+
+// The first element of a String[] as a decimal number; 0 when there is
+// none or it is no number.
+jint firstArgumentAsNumber(const Object* array) {
+    if (!array || array->elements.empty() || !array->elements[0]) return 0;
+    try {
+        std::size_t used = 0;
+        const int value = std::stoi(array->elements[0]->text, &used);
+        return used == array->elements[0]->text.size() ? value : 0;
+    } catch (const std::exception&) {
+        return 0;
+    }
 }
 
 bool isStringArray(const Object* array) { return array && array->type->name == "[Ljava/lang/String;"; }
@@ -317,7 +332,10 @@ Value invoke(Env* env, const MethodInfo& method, Object* self, const std::vector
         auto fields = argumentFields(argument(0));
         fields.insert(fields.begin(), returnsInt ? L"int" : L"void");
         record("secondaryMain", fields);
-        if (returnsInt) result.i = script().secondaryResult;
+        const Script& s = script();
+        holdAt(L"secondary", s.secondaryHold);
+        if (returnsInt) result.i = s.secondaryEcho ? firstArgumentAsNumber(argument(0)) : s.secondaryResult;
+        record("secondaryMain-returned", {returnsInt ? L"int" : L"void", std::to_wstring(result.i)});
         break;
     }
     }

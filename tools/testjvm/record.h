@@ -30,8 +30,8 @@
 //                                          reservation, which is at least the
 //                                          size given to CreateThread
 //   JNI_CreateJavaVM-returned <result>
-//   hold <create|main> <event name>        waiting for the test's event
-//   hold-released <create|main> <set|timeout>
+//   hold <create|main|secondary> <event name>  waiting for the test's event
+//   hold-released <create|main|secondary> <set|timeout>
 //   JVM_FindClassFromBootLoader <name> <found|missing>
 //   FindClass <name> <found|missing>
 //   GetMethodID, GetStaticMethodID <class> <name> <signature> <found|missing|initialisation failed>
@@ -60,13 +60,20 @@
 //   checkAndLoadMain <printToStderr> <mode> <name> <found|found without main|missing|javafx>
 //   main <count|\N> <argument|\N>...       main was called with this array
 //   secondaryMain <void|int> <count|\N> <argument|\N>...
+//   secondaryMain-returned <void|int> <the int returned, 0 for void>
 //   app-thread-start <milliseconds to live>, app-thread-end
 //   System.exit <code>, exit-hook <code>, exit-hook-returned
 //   DestroyJavaVM <application threads still running|no VM>, DestroyJavaVM-returned
+//                                          (it waits, as a JVM, for those
+//                                          threads and for every other
+//                                          thread still attached)
 //   modules-at-destroy <full path>...      the modules loaded when the VM is
 //                                          destroyed: all the launcher loaded
 //   AttachCurrentThread <thread name> <with|no arguments> <result>
-//   DetachCurrentThread <thread name|not attached> <result>
+//   DetachCurrentThread <thread name|not attached> <result> [<local references>]
+//                                          the thread's local references
+//                                          still live when it detached
+//                                          (a JVM frees them then)
 //   uncaught-exception <class>             a thread detached with it pending
 //   warning <text> <operation> <class>     as -Xcheck:jni would warn: a call
 //                                          made with an exception pending

@@ -93,6 +93,8 @@ Script parseScript(const std::string& utf8) {
         else if (key == "secondary.result") number(script.secondaryResult);
         else if (key == "create.hold") script.createHold = value;
         else if (key == "main.hold") script.mainHold = value;
+        else if (key == "secondary.echo") word(yesNo, script.secondaryEcho);
+        else if (key == "secondary.hold") script.secondaryHold = value;
         else understood = false;
         if (!understood) script.errors.push_back(L"not understood: " + fromUtf8(line));
     }
@@ -127,6 +129,8 @@ std::string formatScript(const Script& script) {
     number("secondary.result", script.secondaryResult);
     if (!script.createHold.empty()) line("create.hold", script.createHold);
     if (!script.mainHold.empty()) line("main.hold", script.mainHold);
+    line("secondary.echo", wordOf(yesNo, script.secondaryEcho));
+    if (!script.secondaryHold.empty()) line("secondary.hold", script.secondaryHold);
     return out;
 }
 

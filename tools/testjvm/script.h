@@ -54,11 +54,15 @@
 //                          "none", "void" (([Ljava/lang/String;)V), "int"
 //                          (([Ljava/lang/String;)I) or "both"
 //   secondary.result=0     what the int form returns
+//   secondary.echo=no      "yes": the int form returns its first argument
+//                          read as a decimal number instead (0 when there
+//                          is none or it is no number)
 //   create.hold=           the name of an event (manual reset) that
-//   main.hold=             JNI_CreateJavaVM, or main before it ends, waits
-//                          for (at most a minute) once it has recorded what
-//                          it received, so that a test can look at the
-//                          launcher at that point; empty: no wait
+//   main.hold=             JNI_CreateJavaVM, main before it ends, or
+//   secondary.hold=        secondaryMain (either form) before it returns,
+//                          waits for (at most a minute) once it has
+//                          recorded what it received, so that a test can
+//                          look at the launcher at that point; empty: no wait
 
 #include <cstdint>
 #include <string>
@@ -95,6 +99,8 @@ struct Script {
     std::int32_t secondaryResult = 0;
     std::wstring createHold;
     std::wstring mainHold;
+    bool secondaryEcho = false;
+    std::wstring secondaryHold;
 
     // Lines that could not be understood, one text each.
     std::vector<std::wstring> errors;

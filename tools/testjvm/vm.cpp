@@ -62,6 +62,7 @@ jobject newRef(Object* object) {
     std::lock_guard guard(machine.lock);
     machine.refs.push_back(std::make_unique<Ref>());
     machine.refs.back()->object = object;
+    machine.refs.back()->thread = GetCurrentThreadId();
     return reinterpret_cast<jobject>(machine.refs.back().get());
 }
 

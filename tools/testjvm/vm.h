@@ -102,6 +102,7 @@ struct Object {
 struct Ref {
     Object* object = nullptr;
     bool deleted = false;
+    DWORD thread = 0;  // the thread it was handed to
 };
 
 struct Vm;

@@ -61,22 +61,24 @@ Process Process::start(const LaunchOptions& options) {
     startup.cb = sizeof startup;
     PROCESS_INFORMATION info{};
     if (!CreateProcessW(options.executable.c_str(), writable.data(), nullptr, nullptr, FALSE,
-                        CREATE_UNICODE_ENVIRONMENT, environment.data(),
+                        CREATE_UNICODE_ENVIRONMENT | (options.suspended ? CREATE_SUSPENDED : 0), environment.data(),
                         options.workingDirectory ? options.workingDirectory->c_str() : nullptr, &startup, &info)) {
         throw std::runtime_error("CreateProcessW failed with " + std::to_string(GetLastError()));
     }
-    CloseHandle(info.hThread);
     Process process;
     process.process_ = info.hProcess;
+    process.thread_ = info.hThread;
     process.id_ = info.dwProcessId;
     process.commandLine_ = line;
     return process;
 }
 
 Process::Process(Process&& other) noexcept
-    : process_(std::exchange(other.process_, nullptr)), id_(other.id_), commandLine_(std::move(other.commandLine_)) {}
+    : process_(std::exchange(other.process_, nullptr)), thread_(std::exchange(other.thread_, nullptr)), id_(other.id_),
+      commandLine_(std::move(other.commandLine_)) {}
 
 Process::~Process() {
+    if (thread_) CloseHandle(thread_);
     if (!process_) return;
     if (running()) {
         TerminateProcess(process_, 0xDEAD);
@@ -91,6 +93,8 @@ std::optional<std::uint32_t> Process::wait(std::chrono::milliseconds timeout) co
     GetExitCodeProcess(process_, &code);
     return code;
 }
+
+void Process::resume() const { ResumeThread(thread_); }
 
 bool Process::running() const { return WaitForSingleObject(process_, 0) == WAIT_TIMEOUT; }
 

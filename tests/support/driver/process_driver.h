@@ -25,6 +25,9 @@ struct LaunchOptions {
     std::optional<std::wstring> workingDirectory;
     // Changes to the inherited environment; nullopt removes the variable.
     std::map<std::wstring, std::optional<std::wstring>> environment;
+    // Made with CREATE_SUSPENDED: its first thread runs only after resume(),
+    // so that several processes can be let go at the same moment.
+    bool suspended = false;
 };
 
 class Process {
@@ -40,6 +43,8 @@ public:
     [[nodiscard]] DWORD id() const { return id_; }
     [[nodiscard]] HANDLE handle() const { return process_; }
     [[nodiscard]] const std::wstring& commandLine() const { return commandLine_; }
+    // Lets the first thread of a suspended process run.
+    void resume() const;
 
     // The full exit code, or nullopt when the process still runs after timeout.
     std::optional<std::uint32_t> wait(std::chrono::milliseconds timeout) const;
@@ -49,6 +54,7 @@ public:
 private:
     Process() = default;
     HANDLE process_ = nullptr;
+    HANDLE thread_ = nullptr;
     DWORD id_ = 0;
     std::wstring commandLine_;
 };

@@ -1,0 +1,63 @@
+#include "instance/hand_over.h"
+
+#include "instance/argument_area.h"
+#include "instance/instance_names.h"
+#include "platform/thread_messages.h"
+#include "platform/threads.h"
+
+#include <algorithm>
+#include <chrono>
+#include <optional>
+
+namespace {
+
+// Milliseconds left until the deadline, 0 once it has passed.
+std::uint32_t remainingUntil(std::chrono::steady_clock::time_point deadline) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    return static_cast<std::uint32_t>(std::max<std::chrono::milliseconds::rep>(left.count(), 0));
+}
+
+// Holds the turn while it lives.
+class Turn {
+public:
+    explicit Turn(const platform::Mutex& mutex) : mutex_(mutex) {}
+    Turn(const Turn&) = delete;
+    Turn& operator=(const Turn&) = delete;
+    ~Turn() { mutex_.release(); }
+
+private:
+    const platform::Mutex& mutex_;
+};
+
+} // namespace
+
+HandOverResult handOverArguments(SingleInstanceBlock& block, const std::wstring& instanceName,
+                                 const ArgumentList& arguments, std::uint32_t timeoutMilliseconds) {
+    if (!argumentsFitArea(arguments)) return HandOverResult::ArgumentsTooLarge;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMilliseconds);
+
+    // A first instance still starting has not written its listener's id: a
+    // post to thread 0 would fail, so the area is left alone.
+    const std::uint32_t listenerThreadId = loadShared(block.listenerThreadId);
+    const std::uint32_t messageId = loadShared(block.messageId);
+    if (listenerThreadId == 0) return HandOverResult::NoListener;
+
+    const platform::Mutex turnMutex = platform::Mutex::openNamed(turnMutexName(instanceName));
+    const bool takesTurns = static_cast<bool>(turnMutex);
+    if (takesTurns && !turnMutex.acquire(remainingUntil(deadline))) return HandOverResult::TurnTimedOut;
+    std::optional<Turn> turn;
+    if (takesTurns) turn.emplace(turnMutex);
+
+    const std::uint32_t thisThread = platform::currentThreadId();
+    // Made before the request is posted: the listener serves only requests
+    // whose launch still waits for this event.
+    const platform::Event copied = platform::Event::createManualReset(copiedEventName(instanceName, thisThread));
+    if (copied.existedBefore()) copied.reset();
+
+    writeArgumentArea(block.argumentArea, arguments);
+    // The answer is posted to this thread: its queue must exist before then.
+    platform::ensureMessageQueue();
+    if (!platform::postThreadMessage(listenerThreadId, messageId, thisThread, 0)) return HandOverResult::PostFailed;
+    if (takesTurns && !copied.waitFor(remainingUntil(deadline))) return HandOverResult::NotCopied;
+    return HandOverResult::Posted;
+}

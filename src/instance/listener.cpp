@@ -1,0 +1,54 @@
+// The first instance's listener: takes each request of a second instance as
+// it arrives and starts a dispatch thread for it.
+#include "core/launcher.h"
+#include "instance/instance_block.h"
+#include "instance/instance_names.h"
+#include "instance/instance_request.h"
+#include "instance/sender_check.h"
+#include "platform/thread_messages.h"
+
+#include <cstring>
+#include <memory>
+
+namespace {
+
+// Whether the request is to be served; tells its launch that the argument
+// area has been copied. The area must be copied before this: the launch
+// holds its turn until it has closed its event, so an event that can still be
+// opened proves that the copy holds that launch's arguments. A launch that
+// has given up has closed its event, and its request is dropped.
+bool acceptRequest(const Launcher& launcher, const std::optional<platform::FileIdentity>& ownExecutable,
+                   std::uint32_t requestingThreadId) {
+    if (!ownExecutable || !threadRunsExecutable(requestingThreadId, *ownExecutable)) return false;
+    const platform::Event copied =
+        platform::Event::openForSetting(copiedEventName(launcher.instanceName, requestingThreadId));
+    if (!copied) return false;
+    copied.set();
+    return true;
+}
+
+} // namespace
+
+std::uint32_t Launcher::listenerThreadMain(void* argument) {
+    Launcher& launcher = *static_cast<Launcher*>(argument);
+    platform::ensureMessageQueue();
+    SingleInstanceBlock& block = *static_cast<SingleInstanceBlock*>(launcher.instanceBlock.data());
+    // This process registered the message and wrote it before starting the
+    // listener; the copy in the block is not read again.
+    const std::uint32_t messageId = loadShared(block.messageId);
+    const auto ownExecutable = ownExecutableIdentity();
+
+    while (const auto message = platform::waitForThreadMessage()) {
+        if (message->message != messageId) continue;
+        auto request = std::make_unique<InstanceRequest>();
+        request->launcher = &launcher;
+        request->requestingThreadId = static_cast<std::uint32_t>(message->wParam);
+        request->messageId = messageId;
+        std::memcpy(request->argumentArea.data(), block.argumentArea, request->argumentArea.size());
+        if (!acceptRequest(launcher, ownExecutable, request->requestingThreadId)) continue;
+        // The thread is not waited for; it frees the request.
+        const platform::Thread dispatch = platform::Thread::start(Launcher::dispatchRequest, request.get());
+        if (dispatch) (void)request.release();
+    }
+    return 0;
+}
