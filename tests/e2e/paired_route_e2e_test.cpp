@@ -15,6 +15,8 @@
 
 #include <windows.h>
 
+#include <algorithm>
+#include <cstring>
 #include <thread>
 
 using namespace std::chrono_literals;
@@ -89,14 +91,18 @@ protected:
         testsupport::writeUtf16File(folder / L"app.ini", app);
         testsupport::writeUtf16File(folder / L"app32.ini", app32);
     }
-    e2e::LaunchOutcome run(const std::vector<std::wstring>& arguments,
-                           const std::optional<std::wstring>& workingDirectory = std::nullopt) const {
+    testdriver::LaunchOptions launchOptions(const std::vector<std::wstring>& arguments,
+                                            const std::optional<std::wstring>& workingDirectory = std::nullopt) const {
         testdriver::LaunchOptions options;
         options.executable = folder / L"app.exe";
         options.arguments = arguments;
         options.workingDirectory = workingDirectory.value_or(folder.path());
         options.environment[L"APPDATA"] = appData.path();
-        return e2e::runAnsweringBoxes(options, 60s);
+        return options;
+    }
+    e2e::LaunchOutcome run(const std::vector<std::wstring>& arguments,
+                           const std::optional<std::wstring>& workingDirectory = std::nullopt) const {
+        return e2e::runAnsweringBoxes(launchOptions(arguments, workingDirectory), 60s);
     }
     // The 32-bit runtime's record once launcher32.exe has ended.
     testsupport::RuntimeRecord recordAfterTheEnd(const TestRuntime& runtime) {
@@ -183,6 +189,68 @@ TEST_F(PairedRoute, SixtyFourBitRuntimeRunsInTheLauncherItself) {
     EXPECT_EQ(outcome.exitCode, 0u);
     EXPECT_EQ(runtime64.record().mainArguments(), (std::vector<std::optional<std::wstring>>{L"日本語"}));
     EXPECT_FALSE(testsupport::fileExists(runtime32.recordPath())) << "the 32-bit runtime was loaded";
+}
+
+// The process id in the single-instance block of an executable: its first
+// instance's.
+std::optional<DWORD> firstInstanceOf(const std::wstring& executable) {
+    std::wstring name = executable;
+    std::replace(name.begin(), name.end(), L'\\', L'_');
+    HANDLE mapping = OpenFileMappingW(FILE_MAP_READ, FALSE, name.c_str());
+    if (!mapping) return std::nullopt;
+    std::optional<DWORD> processId;
+    if (const auto* view = static_cast<const std::uint8_t*>(MapViewOfFile(mapping, FILE_MAP_READ, 0, 0, 8))) {
+        processId.emplace();
+        std::memcpy(&*processId, view + 4, 4);
+        UnmapViewOfFile(view);
+    }
+    CloseHandle(mapping);
+    return processId;
+}
+
+// A single-instance application over the pair. The 64-bit launcher runs no
+// application itself, so it keeps no single-instance channel: a later launch
+// takes the paired route too, and its launcher32.exe hands the arguments to
+// the running one, whose answer comes back through both.
+TEST_F(PairedRoute, SingleInstanceHandsLaterArgumentsToThePairedApplication) {
+    testjvm::Script script = e2e::applicationScript();
+    script.threadMilliseconds = 120000;  // the application runs until the test ends it
+    script.secondary = testjvm::SecondaryForm::Int;
+    script.secondaryResult = 5;
+    TestRuntime runtime32(testsupport::JvmVariant::Complete, script, RuntimeBuild::ThirtyTwoBit);
+    registerRuntime(runtime32, KEY_WOW64_32KEY);
+    const std::wstring shared = settingsText(
+        {}, {L"Single Instance=yes", L"Pair Product=" + (folder / L"app32.exe"), L"Pair Return Code=Yes"});
+    writeSettings(shared, shared);
+
+    auto first = testdriver::Process::start(launchOptions({L"first"}));
+    for (int i = 0; i < 600 && !(runtime32.record().has("main") && firstInstanceOf(folder / L"app32.exe")); ++i)
+        std::this_thread::sleep_for(50ms);
+    const auto application = firstInstanceOf(folder / L"app32.exe");
+    ASSERT_TRUE(application) << "the paired executable did not become the first instance";
+    struct EndsTheApplication {
+        explicit EndsTheApplication(DWORD id) : processId(id) {}
+        EndsTheApplication(const EndsTheApplication&) = delete;
+        EndsTheApplication& operator=(const EndsTheApplication&) = delete;
+        DWORD processId;
+        ~EndsTheApplication() {
+            if (HANDLE process = OpenProcess(PROCESS_TERMINATE, FALSE, processId)) {
+                TerminateProcess(process, 0);
+                CloseHandle(process);
+            }
+        }
+    };
+    std::optional<EndsTheApplication> ending(std::in_place, *application);
+
+    EXPECT_EQ(testdriver::runToEnd(launchOptions({L"doc.txt", L"Ω"}), 30s), 5u) << "the answer of secondaryMain";
+    const auto calls = runtime32.record().all("secondaryMain");
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].field(2), L"doc.txt");
+    EXPECT_EQ(calls[0].field(3), L"Ω");
+    EXPECT_TRUE(first.running()) << "the first launch waits for its paired executable";
+
+    ending.reset();
+    EXPECT_EQ(first.wait(30s), 0u) << "the first launch ends with its paired executable";
 }
 
 // A vendor may give both executables the same settings text, "Pair Product"
