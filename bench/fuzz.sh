@@ -6,6 +6,7 @@
 # processes (libFuzzer's -fork), for a slow target.
 #
 #   bench/fuzz.sh [executions] [target...]
+#   bench/fuzz.sh --report [target...]    the table of the last run again
 #
 # Each target starts from its seed corpus (fuzz/corpus/<name>/) and collects
 # new inputs under build/fuzz/bench/<name>/corpus (FUZZ_OUT=folder for
@@ -15,14 +16,12 @@
 # the target's seed corpus as its regression case.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-executions=${1:-10000000}
-shift $(( $# > 0 ? 1 : 0 ))
+report_only=false
+if [ "${1:-}" = --report ]; then report_only=true; shift; fi
+executions=10000000
+if ! $report_only && [ $# -gt 0 ]; then executions=$1; shift; fi
 jobs=${FUZZ_JOBS:-6}
 forks=${FUZZ_FORKS:-1}
-
-tools/install-dependencies.sh
-cmake --preset fuzz >/dev/null
-cmake --build --preset fuzz >/dev/null
 
 out=${FUZZ_OUT:-build/fuzz/bench}
 list=build/fuzz/fuzz-targets.txt
@@ -48,8 +47,13 @@ selected() {
         for name in "$@"; do grep -P "^$name\t" "$list"; done
     fi
 }
-selected "$@" | tr '\t' '\036' |
-    xargs -P "$jobs" -d '\n' -I{} bash -c 'IFS=$'"'"'\036'"'"' read -r n b s a <<<"$1"; run_target "$n" "$b" "$s" "$a"' _ {}
+if ! $report_only; then
+    tools/install-dependencies.sh
+    cmake --preset fuzz >/dev/null
+    cmake --build --preset fuzz >/dev/null
+    selected "$@" | tr '\t' '\036' |
+        xargs -P "$jobs" -d '\n' -I{} bash -c 'IFS=$'"'"'\036'"'"' read -r n b s a <<<"$1"; run_target "$n" "$b" "$s" "$a"' _ {}
+fi
 
 printf '%-16s %14s %10s %14s %8s %10s %8s %9s\n' target executions exec/s corpus cov features findings seconds
 selected "$@" | while IFS=$'\t' read -r name _ _ _; do

@@ -9,8 +9,11 @@
 // does not have, and how the cost grows with the work: jars matched by a
 // class path wildcard, "Virtual Machine Parameters" tokens, a splash,
 // runtimes in the registry, each interleaved with plain launches and given as
-// the median extra time over them; and how soon the splash window shows.
-// Asserts nothing.
+// the median extra time over them; and how soon the splash window shows. The
+// plain launch is measured twice: over the test
+// runtime, and over a bare JVM library that only takes the figures, which
+// leaves out the test runtime's own cost of loading and recording. Asserts
+// nothing.
 //
 //   launch_cost_bench.exe [JARS-FOLDER-1000 JARS-FOLDER-20000]
 #include "support/driver/process_driver.h"
@@ -56,12 +59,23 @@ struct Figures {
     std::vector<std::wstring> modules;  // full paths
 };
 
-std::wstring lower(std::wstring text) {
-    for (wchar_t& c : text) c = static_cast<wchar_t>(towlower(c));
-    return text;
+// The figures file of the baseline and the bare runtime: age, private
+// bytes, then one module a line.
+std::optional<Figures> readFigures(const std::wstring& path) {
+    if (!testsupport::fileExists(path)) return std::nullopt;
+    std::istringstream lines(testsupport::readFile(path));
+    Figures figures;
+    std::string line;
+    if (!std::getline(lines, line)) return std::nullopt;
+    figures.milliseconds = std::stod(line);
+    if (!std::getline(lines, line)) return std::nullopt;
+    figures.privateBytes = std::stoull(line);
+    while (std::getline(lines, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (!line.empty()) figures.modules.push_back(std::wstring(line.begin(), line.end()));
+    }
+    return figures;
 }
-
-std::wstring baseName(const std::wstring& path) { return lower(path.substr(path.find_last_of(L"\\/") + 1)); }
 
 class Baseline {
 public:
@@ -71,18 +85,7 @@ public:
         options.executable = testsupport::builtFile(L"baseline_process.exe");
         options.arguments = {L"\"" + output_ + L"\""};
         if (testdriver::runToEnd(options, 30s) != 0u) return std::nullopt;
-        std::istringstream lines(testsupport::readFile(output_));
-        Figures figures;
-        std::string line;
-        if (!std::getline(lines, line)) return std::nullopt;
-        figures.milliseconds = std::stod(line);
-        if (!std::getline(lines, line)) return std::nullopt;
-        figures.privateBytes = std::stoull(line);
-        while (std::getline(lines, line)) {
-            if (!line.empty() && line.back() == '\r') line.pop_back();
-            if (!line.empty()) figures.modules.push_back(std::wstring(line.begin(), line.end()));
-        }
-        return figures;
+        return readFigures(output_);
     }
 
 private:
@@ -100,16 +103,54 @@ struct Application {
     std::wstring display{};  // lines of [Display] in the settings file
 };
 
+// A runtime folder whose JVM library only takes the figures and ends the
+// process.
+class BareRuntime {
+public:
+    BareRuntime() {
+        testsupport::copyFile(testsupport::builtFile(L"testruntime\\java.dll"), folder_ / L"bin\\java.dll");
+        testsupport::copyFile(testsupport::builtFile(L"bare_jvm.dll"), folder_ / L"bin\\server\\jvm.dll");
+    }
+    [[nodiscard]] const std::wstring& home() const { return folder_.path(); }
+    [[nodiscard]] std::wstring figuresPath() const { return folder_ / L"bin\\server\\bench-figures.txt"; }
+
+private:
+    TempFolder folder_{L"bench-bare-jre"};
+};
+
+// Where a launch's figures come from: the test runtime's record, or the bare
+// runtime's file.
+struct RuntimeFigures {
+    std::wstring home;
+    std::function<void()> forget;
+    std::function<std::optional<Figures>()> read;
+};
+
+RuntimeFigures figuresOf(const TestRuntime& runtime) {
+    return {runtime.home(), [&runtime] { DeleteFileW(runtime.recordPath().c_str()); },
+            [&runtime]() -> std::optional<Figures> {
+                const auto record = runtime.record();
+                const auto age = record.processAgeAtCreation();
+                if (!age) return std::nullopt;
+                return Figures{*age, record.privateBytesAtCreation().value_or(0), record.loadedModulePaths()};
+            }};
+}
+
+RuntimeFigures figuresOf(const BareRuntime& runtime) {
+    return {runtime.home(), [&runtime] { DeleteFileW(runtime.figuresPath().c_str()); },
+            [&runtime] { return readFigures(runtime.figuresPath()); }};
+}
+
 // An application folder with these settings over the runtime.
 class LauncherApplication {
 public:
-    LauncherApplication(const TestRuntime& runtime, const Application& application) : runtime_(runtime) {
+    LauncherApplication(RuntimeFigures runtime, const Application& application) : runtime_(std::move(runtime)) {
         testsupport::copyFile(testsupport::builtLauncher(), folder_ / L"app.exe");
         std::wstring settings = L"Main Class=com.example.App\r\n";
         if (!application.parameters.empty())
             settings += L"Virtual Machine Parameters=" + application.parameters + L"\r\n";
         settings += L"[Class Path]\r\nClass Path=" + application.classPath + L"\r\n";
-        const std::wstring jrePath = application.useJrePath ? L"JRE Path=" + runtime.home() + L"\r\n" : L"";
+        const std::wstring jrePath = application.useJrePath ? L"JRE Path=" + runtime_.home + L"\r\n" : L"";
         std::wstring ini = L"[Java Runtime Environment]\r\n" + jrePath + settings;
         if (application.embedded) {
             const std::string upgradeCode = "{2F0D7B91-5C3E-4A86-B1D2-9E7F60A3C845}";
@@ -132,16 +173,13 @@ public:
     }
 
     std::optional<Figures> launch() const {
-        DeleteFileW(runtime_.recordPath().c_str());
+        runtime_.forget();
         if (testdriver::runToEnd(launchOptions(), 120s) != 0u) return std::nullopt;
-        const auto record = runtime_.record();
-        const auto age = record.processAgeAtCreation();
-        if (!age) return std::nullopt;
-        return Figures{*age, record.privateBytesAtCreation().value_or(0), record.loadedModulePaths()};
+        return runtime_.read();
     }
 
 private:
-    const TestRuntime& runtime_;
+    RuntimeFigures runtime_;
     TempFolder folder_{L"bench-app"};
     TempFolder appData_{L"bench-appdata"};
 };
@@ -258,22 +296,14 @@ std::optional<double> splashShownAfter(TestRuntime& runtime, const LauncherAppli
     return shown;
 }
 
-} // namespace
-
-int wmain(int argc, wchar_t** argv) {
-    testjvm::Script script;
-    script.mainClass = L"com/example/App";
-    TestRuntime runtime(testsupport::JvmVariant::Complete, script);
-    const Baseline baseline;
-    const LauncherApplication plain(runtime, {});
-
+// The plain launch against the baseline, interleaved: medians, the ratio of
+// the pairs, private bytes; the modules of the launch that the baseline lacks.
+void printPlainLaunch(const char* runtimeName, const LauncherApplication& plain, const Baseline& baseline) {
     const auto runs = interleave([&] { return plain.launch(); }, [&] { return baseline.launch(); }, kWarmUpPairs, kPairs);
-    if (runs.ratios.empty()) {
-        std::printf("no launch measured\n");
-        return 1;
-    }
-    std::printf("Plain launch (settings file, \"JRE Path\", one jar), %zu interleaved pairs after %d warm-up pairs\n",
-                runs.ratios.size(), kWarmUpPairs);
+    std::printf("Plain launch (settings file, \"JRE Path\", one jar) over %s,\n"
+                "%zu interleaved pairs after %d warm-up pairs\n",
+                runtimeName, runs.ratios.size(), kWarmUpPairs);
+    if (runs.ratios.empty()) return;
     std::printf("  baseline (DefWindowProcW), creation to its entry:  median %7.1f ms\n",
                 median(milliseconds(runs.second)));
     std::printf("  launcher, creation to JNI_CreateJavaVM:            median %7.1f ms\n",
@@ -281,28 +311,42 @@ int wmain(int argc, wchar_t** argv) {
     std::printf("  ratio launcher / baseline, median of the pairs:    %7.3f\n", median(runs.ratios));
     std::printf("  private bytes then: launcher %.0f KB, baseline %.0f KB\n", medianPrivateKilobytes(runs.first),
                 medianPrivateKilobytes(runs.second));
-
     std::set<std::wstring> baselineModules;
-    for (const auto& path : runs.second.front().modules) baselineModules.insert(baseName(path));
-    std::printf("  modules of a plain launch (* not in the baseline):\n   ");
+    for (const auto& path : runs.second.front().modules) baselineModules.insert(testsupport::moduleName(path));
+    std::printf("  modules of the launch (* not in the baseline):\n   ");
     for (const auto& path : runs.first.front().modules) {
-        const std::wstring name = baseName(path);
+        const std::wstring name = testsupport::moduleName(path);
         std::printf(" %ls%s", name.c_str(), baselineModules.count(name) ? "" : "*");
     }
-    std::printf("\n\nGrowth with the work, medians of %d interleaved pairs\n", kGrowthPairs);
+    std::printf("\n\n");
+}
 
-    const LauncherApplication embedded(runtime, {L"app.jar", L"", true, true});
+} // namespace
+
+int wmain(int argc, wchar_t** argv) {
+    testjvm::Script script;
+    script.mainClass = L"com/example/App";
+    const TestRuntime runtime(testsupport::JvmVariant::Complete, script);
+    const BareRuntime bare;
+    const Baseline baseline;
+    const LauncherApplication plain(figuresOf(runtime), {});
+    printPlainLaunch("the test runtime", plain, baseline);
+    printPlainLaunch("a bare JVM library that only takes the figures", LauncherApplication(figuresOf(bare), {}),
+                     baseline);
+
+    std::printf("Growth with the work over the test runtime, medians of %d interleaved pairs\n", kGrowthPairs);
+    const LauncherApplication embedded(figuresOf(runtime), {L"app.jar", L"", true, true});
     printGrowth("the same settings embedded", 0, embedded, plain);
     if (argc >= 3) {
         for (int i = 1; i <= 2; ++i) {
             const std::wstring jars = argv[i];
             const std::wstring count = jars.substr(jars.find_last_of(L'\\') + 1);
-            const LauncherApplication grown(runtime, {jars + L"\\*.jar", L"", true});
+            const LauncherApplication grown(figuresOf(runtime), {jars + L"\\*.jar", L"", true});
             printGrowth("class path wildcard, " + testsupport::utf8(count) + " jars", std::stoi(count), grown, plain);
         }
     }
     for (const int count : {1000, 5000, 20000}) {
-        const LauncherApplication grown(runtime, {L"app.jar", parameters(count), true});
+        const LauncherApplication grown(figuresOf(runtime), {L"app.jar", parameters(count), true});
         printGrowth("Virtual Machine Parameters, " + std::to_string(count) + " tokens", count, grown, plain);
     }
     // The splash: the launcher's own window (its thread decodes the image
@@ -312,9 +356,9 @@ int wmain(int argc, wchar_t** argv) {
     const std::wstring image = L"Splash Screen=" + images / L"splash.png" + L"\r\n";
     TestRuntime splashRuntime(testsupport::JvmVariant::Complete, script);
     splashRuntime.addNativeSplash();
-    const LauncherApplication splashPlain(splashRuntime, {});
-    const LauncherApplication ownSplash(splashRuntime, {L"app.jar", L"", true, false, image});
-    const LauncherApplication nativeSplash(splashRuntime,
+    const LauncherApplication splashPlain(figuresOf(splashRuntime), {});
+    const LauncherApplication ownSplash(figuresOf(splashRuntime), {L"app.jar", L"", true, false, image});
+    const LauncherApplication nativeSplash(figuresOf(splashRuntime),
                                            {L"app.jar", L"", true, false, image + L"Preffer Native Splash Screen=Yes\r\n"});
     printGrowth("splash, the launcher's own window", 0, ownSplash, splashPlain);
     printGrowth("splash, the runtime's splashscreen.dll", 0, nativeSplash, splashPlain);
@@ -323,8 +367,7 @@ int wmain(int argc, wchar_t** argv) {
         if (const auto after = splashShownAfter(splashRuntime, ownSplash)) shown.push_back(*after);
     std::printf("%-40s %8.1f ms  from the process's creation (median of %zu)\n", "own splash window on the screen",
                 median(shown), shown.size());
-
-    const LauncherApplication searching(runtime, {L"app.jar", L"", false});
+    const LauncherApplication searching(figuresOf(runtime), {L"app.jar", L"", false});
     for (const int count : {1, 100, 1000}) {
         RegisteredRuntimes registered(runtime.home(), count);
         printGrowth("registry search, " + std::to_string(count) + " runtimes", count, searching, plain);

@@ -49,27 +49,51 @@ struct Workspace {
     std::wstring settingsFile;
 };
 
-// One folder per fuzzing process on the memory file system, removed at exit.
+constexpr const char* kFolderPrefix = "launcher-fuzz-settings-";
+
+// Each input makes the process's folder and removes it again. A process that
+// ends inside an input (a finding, or a forked job ended by its parent)
+// leaves its folder behind; the next process removes those of processes
+// that no longer run.
+void removeFoldersOfEndedProcesses(const std::filesystem::path& parent) {
+    std::error_code ignored;
+    for (const auto& entry : std::filesystem::directory_iterator(parent, ignored)) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind(kFolderPrefix, 0) != 0) continue;
+        const std::string pid = name.substr(std::char_traits<char>::length(kFolderPrefix));
+        if (pid.empty() || pid.find_first_not_of("0123456789") != std::string::npos) continue;
+        if (!std::filesystem::exists("/proc/" + pid)) std::filesystem::remove_all(entry.path(), ignored);
+    }
+}
+
+// The folder of this process on the memory file system.
 const Workspace& workspace() {
     static const Workspace instance = [] {
+        const std::filesystem::path parent = "/dev/shm";
+        removeFoldersOfEndedProcesses(parent);
         Workspace w;
-        w.folder = std::filesystem::path("/dev/shm") / ("launcher-fuzz-settings-" + std::to_string(getpid()));
-        std::filesystem::create_directories(w.folder / "appdata");
-        const std::wstring folder = L"\\" + w.folder.relative_path().wstring();
-        std::wstring windowsFolder = folder;
+        w.folder = parent / (kFolderPrefix + std::to_string(getpid()));
+        std::wstring windowsFolder = L"\\" + w.folder.relative_path().wstring();
         for (wchar_t& c : windowsFolder)
             if (c == L'/') c = L'\\';
         w.executable = windowsFolder + L"\\app.exe";
         w.settingsFile = windowsFolder + L"\\app.ini";
         (void)platform::setEnvironmentVariable(L"APPDATA", windowsFolder + L"\\appdata");
-        std::atexit([] {
-            std::error_code ignored;
-            std::filesystem::remove_all(workspace().folder, ignored);
-        });
         return w;
     }();
     return instance;
 }
+
+struct FolderOfOneInput {
+    explicit FolderOfOneInput(const Workspace& w) : folder(w.folder) {
+        std::filesystem::create_directories(folder / "appdata");
+    }
+    ~FolderOfOneInput() {
+        std::error_code ignored;
+        std::filesystem::remove_all(folder, ignored);
+    }
+    std::filesystem::path folder;
+};
 
 std::u16string valueOf(const ProfileSettingsFile& file, std::size_t key) {
     return toUtf16(file.readValue(kKeys[key].first, kKeys[key].second));
@@ -112,6 +136,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::erase_if(value, [](wchar_t c) { return c == L'\r' || c == L'\n' || c == L'\0'; });
 
     const Workspace& w = workspace();
+    const FolderOfOneInput folder(w);
     {
         std::ofstream file(w.folder / "app.ini", std::ios::binary | std::ios::trunc);
         file.write(reinterpret_cast<const char*>(data + 2 + valueBytes),

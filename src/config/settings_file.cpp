@@ -32,6 +32,7 @@ bool ProfileSettingsFile::mayHold(const std::wstring& section, const std::wstrin
     if (section.empty() || section.front() == L' ' || section.back() == L' ') return true;
     if (!index_) {
         index_.emplace();
+        fileSize_ = platform::profileFileSize(path());
         for (std::wstring& name : platform::profileSectionNames(path())) {
             auto same = std::find_if(index_->begin(), index_->end(),
                                      [&](const ListedSection& listed) { return mayBeSameName(listed.name, name); });
@@ -53,7 +54,10 @@ bool ProfileSettingsFile::mayHold(const std::wstring& section, const std::wstrin
     return false;
 }
 
-void ProfileSettingsFile::forgetIndex() const { index_.reset(); }
+void ProfileSettingsFile::forgetIndex() const {
+    index_.reset();
+    fileSize_.reset();
+}
 
 platform::ErrorCode ProfileSettingsFile::readLeadingBytes(std::array<std::uint8_t, 4>& bytes) const {
     bytes.fill(0);
@@ -62,9 +66,12 @@ platform::ErrorCode ProfileSettingsFile::readLeadingBytes(std::array<std::uint8_
 
 std::wstring ProfileSettingsFile::readValue(const std::wstring& section, const std::wstring& key) const {
     if (!mayHold(section, key)) return {};
-    // A value that fills the buffer may have been cut: read it again with a
-    // buffer twice the size until it fits.
-    std::vector<wchar_t> buffer(kFirstBufferSize);
+    // No value is longer than the file, so a buffer of its size holds any
+    // whole. A value that fills the buffer all the same (the file grew) may
+    // have been cut: read it again with a buffer twice the size until it fits.
+    const std::uint64_t wholeFile = fileSize_.value_or(0) + 2;
+    std::vector<wchar_t> buffer(static_cast<std::size_t>(
+        std::clamp<std::uint64_t>(wholeFile, kFirstBufferSize, kLargestBufferSize)));
     for (;;) {
         const auto size = static_cast<std::uint32_t>(buffer.size());
         const std::uint32_t length = platform::readProfileString(section, key, buffer.data(), size, path());

@@ -41,7 +41,8 @@ private:
 // the store first asks once which sections the file has, and once per
 // section which keys, and a key the file plainly lacks reads empty without a
 // call of its own. Every value that is read still comes from
-// GetPrivateProfileStringW itself.
+// GetPrivateProfileStringW itself, into a buffer as large as the file, so
+// that a long value takes one call instead of one per doubling.
 class ProfileSettingsFile : public SettingsFile {
 public:
     using SettingsFile::SettingsFile;
@@ -62,6 +63,7 @@ private:
         std::optional<std::vector<std::wstring>> keys;  // asked for on first use
     };
     mutable std::optional<std::vector<ListedSection>> index_;
+    mutable std::optional<std::uint64_t> fileSize_;
 };
 
 // The settings file over the embedded settings: a value in the key's own

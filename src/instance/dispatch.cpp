@@ -71,8 +71,8 @@ std::uint32_t Launcher::dispatchRequest(void* argument) {
     // Requests that arrive before main is called wait here; the event stays
     // set once main has started.
     launcher.mainStartedEvent.wait();
-    // As the VM thread after main: IBM runtimes keep their threads attached.
-    const bool detachAtEnd = !(launcher.allowIbm || launcher.favorIbm);
+    // As the VM thread after main: an IBM runtime keeps its threads attached.
+    const bool detachAtEnd = !launcher.ibmRuntime;
     JavaVM* javaVm = launcher.javaVm;
     if (!javaVm) return 1;
     JNIEnv* env = nullptr;

@@ -9,8 +9,9 @@ namespace platform {
 // GetEnvironmentVariableW, read whole; nullopt when the variable is not set.
 [[nodiscard]] std::optional<std::wstring> environmentVariable(const std::wstring& name);
 bool setEnvironmentVariable(const std::wstring& name, const std::wstring& value);
-// ExpandEnvironmentStringsW: size query, then the expansion up to its first
-// NUL. nullopt when the size query returns 0.
+// ExpandEnvironmentStringsW: the expansion up to its first NUL, as a size
+// query and a call with a buffer of that size give it. nullopt when the call
+// returns 0.
 [[nodiscard]] std::optional<std::wstring> expandEnvironmentStrings(const std::wstring& text);
 
 } // namespace platform

@@ -25,11 +25,17 @@ bool setEnvironmentVariable(const std::wstring& name, const std::wstring& value)
 }
 
 std::optional<std::wstring> expandEnvironmentStrings(const std::wstring& text) {
-    const DWORD size = ExpandEnvironmentStringsW(text.c_str(), nullptr, 0);
+    // Most expansions fit a buffer of twice the text: then one call does.
+    // Otherwise the call answers with the size it needs, and a buffer of that
+    // size gets the same expansion as a size query first would have.
+    std::vector<wchar_t> buffer(text.size() * 2 + 256);
+    DWORD size = ExpandEnvironmentStringsW(text.c_str(), buffer.data(), static_cast<DWORD>(buffer.size()));
     if (size == 0) return std::nullopt;
-    std::vector<wchar_t> buffer(size);
-    const DWORD written = ExpandEnvironmentStringsW(text.c_str(), buffer.data(), size);
-    if (written == 0 || written > size) return std::nullopt;
+    if (size > buffer.size()) {
+        buffer.assign(size, L'\0');
+        const DWORD written = ExpandEnvironmentStringsW(text.c_str(), buffer.data(), size);
+        if (written == 0 || written > size) return std::nullopt;
+    }
     return std::wstring(buffer.data());
 }
 

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,10 @@ bool writeProfileString(const std::wstring& section, const std::wstring& key, co
 // GetPrivateProfileStringW with no key name: the names of the keys of the
 // section, read whole, in the file's order.
 [[nodiscard]] std::vector<std::wstring> profileKeyNames(const std::wstring& section, const std::wstring& file);
+
+// The file's size in bytes (GetFileAttributesExW); nullopt when it cannot be
+// read. No value in it is longer, in UTF-16 units, than this.
+[[nodiscard]] std::optional<std::uint64_t> profileFileSize(const std::wstring& file);
 
 // Up to count leading bytes of the file (CreateFileW, ReadFile); bytes past
 // the end of a shorter file are left as they are. 0 or a Windows error code.

@@ -15,6 +15,7 @@
 #include "platform/utf16.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -258,6 +259,12 @@ std::vector<std::wstring> profileKeyNames(const std::wstring& section, const std
         }
     }
     return names;
+}
+
+std::optional<std::uint64_t> profileFileSize(const std::wstring& file) {
+    struct stat status {};
+    if (stat(host::toNativePath(file).c_str(), &status) != 0) return std::nullopt;
+    return static_cast<std::uint64_t>(status.st_size);
 }
 
 ErrorCode readLeadingFileBytes(const std::wstring& file, std::uint8_t* bytes, std::size_t count) {

@@ -17,20 +17,23 @@ enum class ClassPresence { Present, Missing, Unknown };
 // Missing leaves the loader's exception pending; Unknown, when the runtime
 // cannot be asked, leaves nothing pending.
 ClassPresence probeClass(JNIEnv* env, jstring dottedName) {
+    // The VM wants a check for an exception after every call that may throw
+    // one, whatever the call returned.
+    const auto got = [env](const void* result) { return result && !exceptionPending(env); };
     jclass classClass = env->FindClass("java/lang/Class");
-    jclass loaderClass = classClass ? env->FindClass("java/lang/ClassLoader") : nullptr;
-    jmethodID forName = loaderClass ? env->GetStaticMethodID(classClass, "forName",
-                                                             "(Ljava/lang/String;ZLjava/lang/ClassLoader;)Ljava/lang/Class;")
-                                    : nullptr;
+    jclass loaderClass = got(classClass) ? env->FindClass("java/lang/ClassLoader") : nullptr;
+    jmethodID forName = got(loaderClass) ? env->GetStaticMethodID(classClass, "forName",
+                                                                  "(Ljava/lang/String;ZLjava/lang/ClassLoader;)Ljava/lang/Class;")
+                                         : nullptr;
     jmethodID systemLoader =
-        forName ? env->GetStaticMethodID(loaderClass, "getSystemClassLoader", "()Ljava/lang/ClassLoader;") : nullptr;
-    jobject loader = systemLoader ? env->CallStaticObjectMethod(loaderClass, systemLoader) : nullptr;
-    if (!loader) {
+        got(forName) ? env->GetStaticMethodID(loaderClass, "getSystemClassLoader", "()Ljava/lang/ClassLoader;") : nullptr;
+    jobject loader = got(systemLoader) ? env->CallStaticObjectMethod(loaderClass, systemLoader) : nullptr;
+    if (!got(loader)) {
         env->ExceptionClear();
         return ClassPresence::Unknown;
     }
     const jobject found = env->CallStaticObjectMethod(classClass, forName, dottedName, JNI_FALSE, loader);
-    return found ? ClassPresence::Present : ClassPresence::Missing;
+    return got(found) ? ClassPresence::Present : ClassPresence::Missing;
 }
 
 // The runtime's own launcher helper loads the class as the java command
@@ -69,7 +72,7 @@ jclass loadThroughHelper(Launcher& launcher, bool& missingReported) {
                                                               launcher.mainClassName));
     auto* mainClass =
         static_cast<jclass>(env->CallStaticObjectMethod(helper, checkAndLoadMain, JNI_TRUE, jint{1}, name));
-    return mainClass ? mainClass : giveUp();
+    return mainClass && !exceptionPending(env) ? mainClass : giveUp();
 }
 
 // FindClass with the slash-form name, as modified UTF-8 from the VM itself.

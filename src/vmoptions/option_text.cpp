@@ -3,16 +3,24 @@
 #include "platform/environment.h"
 #include "platform/text.h"
 
+#include <algorithm>
+
 std::string toAnsi(const std::wstring& text) { return platform::toThreadAnsi(text); }
 
 namespace {
 
 void expandPiece(const std::wstring& text, std::size_t begin, std::size_t end, std::wstring& out) {
-    std::wstring piece = text.substr(begin, end - begin);
-    if (piece.find(L'%') != std::wstring::npos) {
-        if (auto expanded = platform::expandEnvironmentStrings(piece)) piece = std::move(*expanded);
+    const auto reference = std::find(text.begin() + static_cast<std::ptrdiff_t>(begin),
+                                     text.begin() + static_cast<std::ptrdiff_t>(end), L'%');
+    if (reference == text.begin() + static_cast<std::ptrdiff_t>(end)) {
+        out.append(text, begin, end - begin);
+        return;
     }
-    out += piece;
+    const std::wstring piece = text.substr(begin, end - begin);
+    if (auto expanded = platform::expandEnvironmentStrings(piece))
+        out += *expanded;
+    else
+        out += piece;
 }
 
 } // namespace
@@ -24,7 +32,8 @@ void expandEnvironmentVariables(std::wstring& text) {
     // at a ";" outside any %NAME% reference; a reference never spans such a
     // ";" (a variable name with a ";" in it is the one thing this gives up),
     // so the result is what one call over the whole text would give. Pieces
-    // without a "%" are copied as they are.
+    // without a "%" are copied as they are, and a text without any stays.
+    if (text.find(L'%') == std::wstring::npos) return;
     std::wstring out;
     out.reserve(text.size());
     bool insideReference = false;

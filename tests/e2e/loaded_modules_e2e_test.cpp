@@ -70,7 +70,7 @@ TEST(LoadedModules, MissingRuntimeDialogTakesTheCommonControlsOfTheManifest) {
 
     std::wstring controls;
     for (const auto& path : testdriver::loadedModules(process))
-        if (testdriver::moduleName(path) == L"comctl32.dll") controls = path;
+        if (testsupport::moduleName(path) == L"comctl32.dll") controls = path;
     EXPECT_NE(lower(controls).find(L"\\winsxs\\"), std::wstring::npos)
         << "common controls taken from " << testsupport::utf8(controls);
     EXPECT_NE(lower(controls).find(L"common-controls_6595b64144ccf1df_6."), std::wstring::npos)

@@ -201,6 +201,32 @@ TEST(SingleInstance, TheSecondInstanceEndsWithTheAnswerOfSecondaryMain) {
     }
 }
 
+// Whether a dispatch thread detaches follows the runtime chosen, as for the
+// VM thread after main: a "VM Provider" that merely admits IBM runtimes does
+// not make this runtime, taken from "JRE Path", an IBM one; only "ibm" does.
+TEST(SingleInstance, DispatchThreadsDetachUnlessTheRuntimeIsAnIbmOne) {
+    const struct {
+        const wchar_t* provider;
+        bool detaches;
+    } cases[] = {{L"any", true}, {L"favor_ibm", true}, {L"ibm", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(std::wstring(c.provider)));
+        AppSettings settings = singleInstanceSettings();
+        settings.runtimeLines = {std::wstring(L"VM Provider=") + c.provider};
+        Script script = firstInstanceScript(SecondaryForm::Int);
+        script.secondaryResult = 3;
+        Application application(script, settings);
+        Process first = application.startFirst();
+        EXPECT_EQ(application.start({L"a"}).wait(30s), 3u);
+        const auto record = application.record();
+        const auto detaches = record.all("DetachCurrentThread");
+        const auto dispatchDetaches = std::count_if(detaches.begin(), detaches.end(), [](const RuntimeEvent& e) {
+            return e.field(0).compare(0, 7, L"Thread-") == 0;
+        });
+        EXPECT_EQ(dispatchDetaches, c.detaches ? 1 : 0);
+    }
+}
+
 TEST(SingleInstance, NegativeAnswersArriveWhole) {
     Script script = firstInstanceScript(SecondaryForm::Int);
     script.secondaryEcho = true;
@@ -353,14 +379,21 @@ TEST(SingleInstance, ARequestMadeBeforeMainIsServedWhenMainStarts) {
     ReleaseMutex(turn);
     CloseHandle(turn);
     EXPECT_FALSE(application.record().has("main")) << "the VM is still being created";
+    EXPECT_FALSE(application.record().has("secondaryMain")) << "served before main was about to start";
     EXPECT_TRUE(second.running());
 
     SetEvent(letCreate);
     EXPECT_EQ(second.wait(30s), 12u);
     const auto record = application.record();
     EXPECT_EQ(secondaryCalls(record), (std::vector<ArgumentSet>{{L"early"}}));
-    const auto names = record.names();
-    EXPECT_LT(std::find(names.begin(), names.end(), "main"), std::find(names.begin(), names.end(), "secondaryMain"));
+    // The request waits until main has been found and is about to be called;
+    // from there on the two threads run side by side, so the dispatch thread
+    // may get in before main itself.
+    const auto lookups = record.all("GetStaticMethodID");
+    const auto mainLookup = std::find_if(lookups.begin(), lookups.end(),
+                                         [](const RuntimeEvent& e) { return e.field(1) == L"main"; });
+    ASSERT_NE(mainLookup, lookups.end());
+    EXPECT_LT(mainLookup->sequence, record.first("secondaryMain")->sequence);
     CloseHandle(letCreate);
 }
 

@@ -152,6 +152,23 @@ TEST_P(RealJvm, HelperRouteReportsAMissingClassAndAMissingMain) {
     }
 }
 
+// The VM's own checker finds nothing to say about the route through the
+// runtime's launcher helper: every call that may throw is followed by a look
+// at the exception, whether the class and its main are there or not.
+TEST_P(RealJvm, HelperRouteIsQuietUnderTheVmsJniChecks) {
+    const struct {
+        const char* mainClass;
+        int exitCode;
+    } cases[] = {{"scenario/RecordArguments", 0}, {"scenario/Missing", kRunPhaseFailed}, {"scenario/NoMain", kRunPhaseFailed}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mainClass);
+        const auto result = runScenario(launch(c.mainClass, {"--option", "-Xcheck:jni"}));
+        EXPECT_EQ(result.exitCode, c.exitCode) << result.error;
+        for (const std::string* stream : {&result.output, &result.error})
+            EXPECT_EQ(stream->find("WARNING"), std::string::npos) << *stream;
+    }
+}
+
 // Java 17's helper rejects a main that is not public by ending the process;
 // from Java 25 on it accepts one that is not private. Either way the user is
 // never left with a process that ended silently.
@@ -512,13 +529,11 @@ LocalReferenceFigures localReferenceFigures(const std::string& output) {
 // that counts each dispatch thread's local references: every thread
 // detaches with none left (a reference kept per argument would leave 250),
 // the checker stays quiet, and no thread stays behind, neither in the VM
-// nor in the process. (The main class is found directly: the runtime's
-// launcher helper route has warnings of its own under -Xcheck:jni.)
+// nor in the process.
 TEST_P(RealJvm, AThousandDispatchesLeaveNoLocalReferenceAndNoThread) {
     const std::vector<std::string> forwarded(250, "a");
     const std::string calls = folder / "calls";
-    const auto result = runScenario(join(join(launch("scenario/SecondaryInt", {"--option", "-Xcheck:jni", "--no-boot-loader",
-                                                                                "--count-local-references"}),
+    const auto result = runScenario(join(join(launch("scenario/SecondaryInt", {"--option", "-Xcheck:jni", "--count-local-references"}),
                                               property("calls", calls)),
                                          dispatch(1000, forwarded)));
     ASSERT_EQ(result.exitCode, 0) << result.error;

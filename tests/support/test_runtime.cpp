@@ -77,11 +77,7 @@ std::vector<std::wstring> eventFields(const std::optional<RuntimeEvent>& event) 
 
 std::vector<std::wstring> baseNamesInLowerCase(const std::vector<std::wstring>& paths) {
     std::vector<std::wstring> names;
-    for (const auto& path : paths) {
-        std::wstring name = path.substr(path.find_last_of(L"\\/") + 1);
-        for (wchar_t& c : name) c = static_cast<wchar_t>(towlower(c));
-        names.push_back(std::move(name));
-    }
+    for (const auto& path : paths) names.push_back(moduleName(path));
     return names;
 }
 } // namespace
@@ -92,6 +88,12 @@ std::vector<std::wstring> RuntimeRecord::loadedModules() const { return baseName
 
 std::vector<std::wstring> RuntimeRecord::loadedModulesAtDestroy() const {
     return baseNamesInLowerCase(eventFields(first("modules-at-destroy")));
+}
+
+std::wstring moduleName(const std::wstring& path) {
+    std::wstring name = path.substr(path.find_last_of(L"\\/") + 1);
+    for (wchar_t& c : name) c = static_cast<wchar_t>(towlower(c));
+    return name;
 }
 
 std::optional<std::int64_t> RuntimeRecord::stackSize() const {

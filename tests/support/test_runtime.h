@@ -109,6 +109,10 @@ private:
 
 [[nodiscard]] RuntimeRecord parseRuntimeRecord(const std::string& utf8);
 
+// The file name of a module path in lower case ("C:\\x\\User32.dll" gives
+// "user32.dll").
+[[nodiscard]] std::wstring moduleName(const std::wstring& path);
+
 // A named event for the test runtime's holds (create.hold, main.hold in the
 // script): the runtime waits at that point until the test releases it, or
 // the object goes.

@@ -28,6 +28,21 @@ protected:
     }
 };
 
+// The expansion as a size query and a call with a buffer of that size give
+// it, or the text itself when the query fails.
+std::wstring sizedExpansion(const std::wstring& text) {
+#ifdef _WIN32
+    const DWORD size = ExpandEnvironmentStringsW(text.c_str(), nullptr, 0);
+    if (size == 0) return text;
+    std::wstring buffer(size, L'\0');
+    const DWORD written = ExpandEnvironmentStringsW(text.c_str(), buffer.data(), size);
+    if (written == 0 || written > size) return text;
+    return std::wstring(buffer.c_str());
+#else
+    return platform::expandEnvironmentStrings(text).value_or(text);
+#endif
+}
+
 TEST_F(EnvironmentReferences, AreReplacedWhereTheVariableExistsAndKeptWhereNot) {
     ASSERT_TRUE(platform::setEnvironmentVariable(L"QZ_TEST_A", L"alpha"));
     std::wstring text = L"-Dx=%QZ_TEST_A%\\%QZ_TEST_MISSING%;%QZ_TEST_A%";
@@ -75,6 +90,19 @@ TEST_F(EnvironmentReferences, ALongValueIsInsertedWhole) {
     std::wstring text = L"%QZ_TEST_LONG%;%QZ_TEST_LONG%;%QZ_TEST_LONG%";
     expandEnvironmentVariables(text);
     EXPECT_EQ(text, value + L';' + value + L';' + value);
+}
+
+TEST_F(EnvironmentReferences, PiecesAroundThePlatformLimitGiveWhatTheSizedCallGives) {
+    // One call into a guessed buffer, or a size query first: the same text
+    // for expansions below, at and beyond the platform's 32767 characters.
+    for (const std::size_t length : {100u, 16000u, 16383u, 16384u, 20000u, 40000u}) {
+        SCOPED_TRACE(length);
+        ASSERT_TRUE(platform::setEnvironmentVariable(L"QZ_TEST_LONG", std::wstring(length, L'v')));
+        std::wstring text = L"-Dx=%QZ_TEST_LONG%%QZ_TEST_LONG%";
+        std::wstring direct = text;
+        expandEnvironmentVariables(text);
+        EXPECT_EQ(text, sizedExpansion(direct));
+    }
 }
 
 TEST_F(EnvironmentReferences, AReferenceMaySpanASemicolonInsideAPair) {

@@ -64,6 +64,21 @@ TEST_P(EitherEncoding, ValuesOfAnyLengthAreReadWhole) {
     }
 }
 
+TEST_P(EitherEncoding, AValueAsLongAsTheFileAllowsAndOneThatGrewAfterTheFirstRead) {
+    // The store sizes its buffer from the file: a value that is nearly the
+    // whole file, without a line end, fits; so does one written by another
+    // program after the store had looked at the file.
+    std::wstring value(5000, L'v');
+    value.back() = L'Z';
+    const std::wstring path = write(L"tight.ini", L"[S]\r\nK=" + value, GetParam());
+    const ProfileSettingsFile file(path);
+    EXPECT_EQ(file.readValue(L"S", L"K"), value);
+
+    const std::wstring longer = value + std::wstring(100000, L'w') + L"Y";
+    write(L"tight.ini", L"[S]\r\nK=" + longer + L"\r\n", GetParam());
+    EXPECT_EQ(file.readValue(L"S", L"K"), longer);
+}
+
 INSTANTIATE_TEST_SUITE_P(Encodings, EitherEncoding, testing::Values(Encoding::Ansi, Encoding::Utf16),
                          [](const auto& info) { return info.param == Encoding::Ansi ? "Ansi" : "Utf16"; });
 

@@ -115,12 +115,6 @@ std::vector<std::wstring> loadedModules(const Process& process) {
     return modules;
 }
 
-std::wstring moduleName(const std::wstring& path) {
-    std::wstring name = path.substr(path.find_last_of(L"\\/") + 1);
-    for (wchar_t& c : name) c = static_cast<wchar_t>(towlower(c));
-    return name;
-}
-
 std::optional<std::uint32_t> runToEnd(const LaunchOptions& options, std::chrono::milliseconds timeout) {
     auto process = Process::start(options);
     auto code = process.wait(timeout);
