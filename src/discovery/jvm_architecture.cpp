@@ -6,10 +6,10 @@
 void Launcher::checkJvmArchitecture() {
     usePairedExecutable = false;
     // Without a paired executable there is nothing else to run a 32-bit
-    // runtime with.
-    if (pairedExecutable.empty()) {
+    // runtime with; the 32-bit launcher runs one itself.
+    if (pairedExecutable.empty() || kThirtyTwoBitLauncher) {
         record.note("architecture check", {{"library", jvmLibraryPath}, {"checked", false},
-                                           {"reason", "no-paired-executable"}});
+                                           {"reason", kThirtyTwoBitLauncher ? "32-bit-launcher" : "no-paired-executable"}});
         return;
     }
     usePairedExecutable = isI386Library(jvmLibraryPath);

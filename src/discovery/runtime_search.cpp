@@ -22,8 +22,9 @@ RuntimeVersion upperBound(const RuntimeVersion& maximum) {
 
 // ---- the words of the launch record ----
 
+// The native view is the process's own: the 32-bit view for the 32-bit launcher.
 const char* viewWord(platform::RegistryView view) {
-    return view == platform::RegistryView::Native ? "64-bit" : "32-bit";
+    return view == platform::RegistryView::Native && !kThirtyTwoBitLauncher ? "64-bit" : "32-bit";
 }
 
 const char* jvmTypeWord(JvmType type) {
@@ -165,7 +166,8 @@ bool Launcher::findJavaRuntime() {
     if (home.empty())
         home = searchRegistry(platform::RegistryView::ThirtyTwoBit);
     else if (record.enabled())
-        recordUnsearchedView(platform::RegistryView::ThirtyTwoBit, "64-bit-view-chose");
+        recordUnsearchedView(platform::RegistryView::ThirtyTwoBit,
+                             kThirtyTwoBitLauncher ? "searched-as-native" : "64-bit-view-chose");
     if (!home.empty()) {
         jvmLibraryPath = resolveJvmLibrary(home, jvmType, serverVm);
         if (!jvmLibraryPath.empty()) {
@@ -184,9 +186,11 @@ RuntimeFilter Launcher::runtimeFilter() const {
 }
 
 std::wstring Launcher::searchRegistry(platform::RegistryView view) {
-    // A 32-bit runtime can only be run by the paired executable.
-    if (view == platform::RegistryView::ThirtyTwoBit && pairedExecutable.empty()) {
-        if (record.enabled()) recordUnsearchedView(view, "no-paired-executable");
+    // A 32-bit runtime can only be run by the paired executable. The 32-bit
+    // launcher has searched this view already: it is its native one.
+    if (view == platform::RegistryView::ThirtyTwoBit && (pairedExecutable.empty() || kThirtyTwoBitLauncher)) {
+        if (record.enabled())
+            recordUnsearchedView(view, kThirtyTwoBitLauncher ? "searched-as-native" : "no-paired-executable");
         return {};
     }
     record.note("registry view", {{"view", viewWord(view)}, {"searched", true}});
@@ -283,10 +287,11 @@ RegisteredRuntime Launcher::readCandidate(const RuntimeRegistryKey& key, const s
         return runtime;
     }
     // HKEY_CURRENT_USER\Software is the same in both views, so a 32-bit
-    // runtime installed per user is listed in the native pass too, where this
-    // process could not load it: it belongs to the 32-bit pass alone.
+    // runtime installed per user is listed in the native pass too, where the
+    // 64-bit launcher could not load it: it belongs to the 32-bit pass alone.
+    // The 32-bit launcher loads it in its native pass.
     if (key.root == platform::RegistryRoot::CurrentUser && view == platform::RegistryView::Native &&
-        isI386Library(library))
+        !kThirtyTwoBitLauncher && isI386Library(library))
         runtime.rejection = "wrong-architecture";
     return runtime;
 }
@@ -307,9 +312,9 @@ void Launcher::recordUnsearchedKey(const RuntimeRegistryKey& key, platform::Regi
 void Launcher::recordUnsearchedView(platform::RegistryView view, const char* reason) const {
     record.note("registry view", {{"view", viewWord(view)}, {"searched", false}, {"reason", reason}});
     // Without a paired executable its runtimes, 32-bit ones, can never be
-    // used. The keys of HKEY_CURRENT_USER are the same in both views and
-    // were listed with the native one.
-    if (!pairedExecutable.empty()) return;
+    // used by the 64-bit launcher. The keys of HKEY_CURRENT_USER are the same
+    // in both views and were listed with the native one.
+    if (!pairedExecutable.empty() || kThirtyTwoBitLauncher) return;
     for (const auto& key : runtimeRegistryKeys())
         if (key.root == platform::RegistryRoot::LocalMachine) recordUnsearchedKey(key, view, "wrong-architecture");
 }

@@ -4,6 +4,7 @@
 // instance names what it forwarded; and every launch behaves the same
 // without the variable, with it, and with a record file that cannot be
 // written.
+#include "discovery/jvm_library.h"
 #include "e2e/launched_application.h"
 #include "fixtures/discovery_fixtures.h"
 #include "support/embedded_settings_maker.h"
@@ -238,6 +239,7 @@ struct RejectionCase {
     Home home;
     std::vector<SettingsEntry> settings;
     const char* reason;
+    bool sixtyFourBitOnly = false;  // the 32-bit launcher runs such a runtime itself
 };
 
 void PrintTo(const RejectionCase& c, std::ostream* out) { *out << c.name; }
@@ -253,6 +255,7 @@ protected:
 
 TEST_P(RejectedRuntime, RecordNamesTheRuntimeAndTheReasonAndTheLaunchIsUnchanged) {
     const RejectionCase& c = GetParam();
+    if (c.sixtyFourBitOnly && kThirtyTwoBitLauncher) GTEST_SKIP() << "the 32-bit launcher runs a 32-bit runtime itself";
     // A runtime every case admits, so that each launch runs main.
     ASSERT_TRUE(keys.add(HKEY_LOCAL_MACHINE,
                          std::wstring(L"Software\\JavaSoft\\JRE\\21.0.7") + fixtures::kTestNameSuffix, 0,
@@ -290,7 +293,8 @@ TEST_P(RejectedRuntime, RecordNamesTheRuntimeAndTheReasonAndTheLaunchIsUnchanged
     ASSERT_NE(rejected, runtimes.end()) << printed(lines);
     EXPECT_EQ((*rejected)["admitted"], L"no");
     EXPECT_EQ((*rejected)["reason"], testsupport::wide(c.reason)) << printed(lines);
-    EXPECT_EQ((*rejected)["view"], c.view == KEY_WOW64_32KEY ? L"32-bit" : L"64-bit");
+    // The native view is the 32-bit one for the 32-bit launcher.
+    EXPECT_EQ((*rejected)["view"], c.view == KEY_WOW64_32KEY || kThirtyTwoBitLauncher ? L"32-bit" : L"64-bit");
 
     // The runtime taken, its place in the ranking, and the rest of the way.
     const auto admitted = std::count_if(runtimes.begin(), runtimes.end(), [](const RecordLine& line) {
@@ -329,11 +333,11 @@ INSTANTIATE_TEST_SUITE_P(
         // A per-user 32-bit runtime, seen by the 64-bit search.
         RejectionCase{"WrongArchitecturePerUser", HKEY_CURRENT_USER, 0, L"Software\\Eclipse Adoptium\\JRE\\",
                       L"17.0.5.8-launchertest", L"\\hotspot\\MSI", L"Path", Home::ThirtyTwoBit, {},
-                      "wrong-architecture"},
+                      "wrong-architecture", true},
         // A 32-bit runtime, and no paired executable to run it.
         RejectionCase{"WrongArchitectureThirtyTwoBitView", HKEY_LOCAL_MACHINE, KEY_WOW64_32KEY,
                       L"Software\\JavaSoft\\JRE\\", L"1.8.0_202-launchertest", L"", L"JavaHome", Home::ThirtyTwoBit,
-                      {}, "wrong-architecture"}),
+                      {}, "wrong-architecture", true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---- settings, preferred versions and the dialog ----
@@ -388,7 +392,7 @@ TEST(LaunchRecord, EmbeddedSettingsAndTheirKeyAreNeverWritten) {
     TestRuntime runtime{testsupport::JvmVariant::Complete, mainScript()};
     TempFolder folder{L"embedded"};
     const std::wstring executable = folder / L"app.exe";
-    testsupport::copyFile(testsupport::builtFile(L"launcher.exe"), executable);
+    testsupport::copyFile(testsupport::builtLauncher(), executable);
     const std::string upgradeCode = "{7D3B0C4E-51A2-4F60-9A8E-5F601B2C3D4E}";
     testsupport::embedSettings(executable, upgradeCode, L"key text of the settings",
                                L"[Java Runtime Environment]\r\nMain Class=com/example/Main\r\n"
@@ -453,7 +457,7 @@ TEST(LaunchRecord, NoRuntimeNamesTheDialogItsMessageAndTheExit) {
 TEST(LaunchRecord, EveryMessageShownIsRecordedWithItsId) {
     // No main class: message 210 before anything else is looked at.
     TempFolder folder{L"nomain"};
-    testsupport::copyFile(testsupport::builtFile(L"launcher.exe"), folder / L"app.exe");
+    testsupport::copyFile(testsupport::builtLauncher(), folder / L"app.exe");
     testsupport::writeUtf16File(folder / L"app.ini", L"[Application]\r\nCmd=x\r\n");
     const std::wstring recordPath = folder / L"launch.log";
     const Observed quiet = launch(folder / L"app.exe", folder.path(), nullptr, std::nullopt);
@@ -562,6 +566,7 @@ TEST(LaunchRecord, VariableReachesNeitherTheApplicationNorThePairedExecutable) {
         }
 
     // A 32-bit runtime, run by the paired executable: the child's environment.
+    if (kThirtyTwoBitLauncher) return;  // which runs such a runtime itself
     TestApplication paired{L"paired"};
     fixtures::makeRuntimeHome(paired.folder / L"x86", {{L"client"}, true, JvmFile::I386});
     testsupport::copyFile(testsupport::builtFile(L"recording_child.exe"), paired.folder / L"app32.exe");
