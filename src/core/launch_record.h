@@ -22,9 +22,9 @@
 #include <concepts>
 #include <cstdint>
 #include <initializer_list>
-#include <type_traits>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
