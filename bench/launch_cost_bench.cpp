@@ -101,6 +101,7 @@ struct Application {
     // settings file holds the upgrade code and "JRE Path".
     bool embedded = false;
     std::wstring display{};  // lines of [Display] in the settings file
+    bool recorded = false;   // QZ_LAUNCHER_LOG names a file in the folder
 };
 
 // A runtime folder whose JVM library only takes the figures and ends the
@@ -144,7 +145,8 @@ RuntimeFigures figuresOf(const BareRuntime& runtime) {
 // An application folder with these settings over the runtime.
 class LauncherApplication {
 public:
-    LauncherApplication(RuntimeFigures runtime, const Application& application) : runtime_(std::move(runtime)) {
+    LauncherApplication(RuntimeFigures runtime, const Application& application)
+        : runtime_(std::move(runtime)), recorded_(application.recorded) {
         testsupport::copyFile(testsupport::builtLauncher(), folder_ / L"app.exe");
         std::wstring settings = L"Main Class=com.example.App\r\n";
         if (!application.parameters.empty())
@@ -169,7 +171,17 @@ public:
         options.executable = folder_ / L"app.exe";
         options.workingDirectory = folder_.path();
         options.environment[L"APPDATA"] = appData_.path();
+        // Unset unless this application's launches are recorded.
+        options.environment[L"QZ_LAUNCHER_LOG"] = std::nullopt;
+        if (recorded_) options.environment[L"QZ_LAUNCHER_LOG"] = folder_ / L"launch.log";
         return options;
+    }
+
+    // Lines of the record, when there is one; it is emptied each time.
+    std::size_t takeRecordLines() const {
+        const std::string text = testsupport::readFile(folder_ / L"launch.log");
+        DeleteFileW((folder_ / L"launch.log").c_str());
+        return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
     }
 
     std::optional<Figures> launch() const {
@@ -180,6 +192,7 @@ public:
 
 private:
     RuntimeFigures runtime_;
+    bool recorded_ = false;
     TempFolder folder_{L"bench-app"};
     TempFolder appData_{L"bench-appdata"};
 };
@@ -337,6 +350,12 @@ int wmain(int argc, wchar_t** argv) {
     std::printf("Growth with the work over the test runtime, medians of %d interleaved pairs\n", kGrowthPairs);
     const LauncherApplication embedded(figuresOf(runtime), {L"app.jar", L"", true, true});
     printGrowth("the same settings embedded", 0, embedded, plain);
+    // Every other launch here has QZ_LAUNCHER_LOG unset; this one names a file.
+    const LauncherApplication recorded(figuresOf(runtime), {L"app.jar", L"", true, false, L"", true});
+    (void)recorded.launch();
+    const std::size_t recordLines = recorded.takeRecordLines();
+    printGrowth("launch record written (" + std::to_string(recordLines) + " lines)", static_cast<int>(recordLines),
+                recorded, plain);
     if (argc >= 3) {
         for (int i = 1; i <= 2; ++i) {
             const std::wstring jars = argv[i];

@@ -12,5 +12,5 @@ std::wstring Launcher::loadEmbeddedSettingsText() const {
 
 // Each store deciphers and parses anew: nothing is kept between stores.
 LayeredSettingsFile Launcher::openLayeredSettings(const std::wstring& path) const {
-    return LayeredSettingsFile(path, parseEmbeddedSettings(loadEmbeddedSettingsText()));
+    return LayeredSettingsFile(path, parseEmbeddedSettings(loadEmbeddedSettingsText()), record);
 }

@@ -64,7 +64,45 @@ platform::ErrorCode ProfileSettingsFile::readLeadingBytes(std::array<std::uint8_
     return platform::readLeadingFileBytes(path(), bytes.data(), bytes.size());
 }
 
+namespace {
+
+const char* layerWord(SettingLayer layer, const char* sectionLayer) {
+    switch (layer) {
+    case SettingLayer::None: return "none";
+    case SettingLayer::Section: return sectionLayer;
+    case SettingLayer::Companion: return "companion";
+    case SettingLayer::Embedded: return "embedded";
+    case SettingLayer::EmbeddedAndCompanion: return "embedded+companion";
+    }
+    return "none";
+}
+
+bool isKeyText(const std::wstring& section, const std::wstring& key) {
+    return section == L"Product Information" && key == L"Upgrade Code";
+}
+
+} // namespace
+
+void SettingsFile::recordRead(const std::wstring& section, const std::wstring& key, const LayeredValue& read) const {
+    if (!record_->enabled()) return;
+    const bool embedded = read.layer == SettingLayer::Embedded || read.layer == SettingLayer::EmbeddedAndCompanion;
+    if (embedded) record_->rememberEmbedded(section, key);
+    const RecordFact value = isKeyText(section, key) && !read.value.empty() ? RecordFact::withheld("value", "(set)")
+                                                                             : RecordFact::setting("value", read.value, embedded);
+    const char* from = layerWord(read.layer, sectionLayer_);
+    if (read.layer == SettingLayer::EmbeddedAndCompanion)
+        record_->note("setting", {{"section", section}, {"key", key}, value, {"from", from}, {"companion", read.companion}});
+    else
+        record_->note("setting", {{"section", section}, {"key", key}, value, {"from", from}});
+}
+
 std::wstring ProfileSettingsFile::readValue(const std::wstring& section, const std::wstring& key) const {
+    std::wstring value = readFileValue(section, key);
+    if (recording()) recordRead(section, key, {value, value.empty() ? SettingLayer::None : SettingLayer::Section, {}});
+    return value;
+}
+
+std::wstring ProfileSettingsFile::readFileValue(const std::wstring& section, const std::wstring& key) const {
     if (!mayHold(section, key)) return {};
     // No value is longer than the file, so a buffer of its size holds any
     // whole. A value that fills the buffer all the same (the file grew) may
@@ -94,11 +132,27 @@ bool ProfileSettingsFile::deleteFile() {
 }
 
 std::wstring LayeredSettingsFile::readValue(const std::wstring& section, const std::wstring& key) const {
-    std::wstring value = ProfileSettingsFile::readValue(section, key);
-    if (!value.empty()) return value;
-    std::wstring combined = embedded_.embeddedValue(section, key);
-    const std::wstring companion = ProfileSettingsFile::readValue(section + L"+", key);
-    if (companion.empty()) return combined;
-    if (companion.front() != L' ') combined += L' ';
-    return combined + companion;
+    return readLayered(section, key).value;
+}
+
+LayeredValue LayeredSettingsFile::readLayered(const std::wstring& section, const std::wstring& key) const {
+    LayeredValue read;
+    read.value = readFileValue(section, key);
+    if (!read.value.empty()) {
+        read.layer = SettingLayer::Section;
+    } else {
+        read.value = embedded_.embeddedValue(section, key);
+        read.companion = readFileValue(section + L"+", key);
+        const bool embedded = !read.value.empty();
+        if (!read.companion.empty()) {
+            if (read.companion.front() != L' ') read.value += L' ';
+            read.value += read.companion;
+        }
+        if (embedded)
+            read.layer = read.companion.empty() ? SettingLayer::Embedded : SettingLayer::EmbeddedAndCompanion;
+        else if (!read.companion.empty())
+            read.layer = SettingLayer::Companion;
+    }
+    recordRead(section, key, read);
+    return read;
 }

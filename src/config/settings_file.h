@@ -4,6 +4,7 @@
 // kept.
 
 #include "config/embedded_settings.h"
+#include "core/launch_record.h"
 #include "platform/handles.h"
 
 #include <array>
@@ -12,9 +13,25 @@
 #include <string>
 #include <vector>
 
+// Where a value that was read came from. For a layered store: the key's own
+// section, the companion section, the embedded settings, the embedded value
+// extended by the companion's, or nowhere (the value is empty).
+enum class SettingLayer { None, Section, Companion, Embedded, EmbeddedAndCompanion };
+
+// A value and where it came from.
+struct LayeredValue {
+    std::wstring value;
+    SettingLayer layer = SettingLayer::None;
+    std::wstring companion;  // the companion section's part of the value
+};
+
 class SettingsFile {
 public:
-    explicit SettingsFile(std::wstring path) : path_(std::move(path)) {}
+    // Reads are recorded into the launch record, the key's own section of
+    // this file named as the layer given.
+    explicit SettingsFile(std::wstring path, const LaunchRecord& record = LaunchRecord::closed(),
+                          const char* sectionLayer = "section")
+        : path_(std::move(path)), record_(&record), sectionLayer_(sectionLayer) {}
     SettingsFile(const SettingsFile&) = delete;
     SettingsFile& operator=(const SettingsFile&) = delete;
     virtual ~SettingsFile() = default;
@@ -31,8 +48,16 @@ public:
 
     [[nodiscard]] const std::wstring& path() const noexcept { return path_; }
 
+protected:
+    // One line of the launch record for a value read. The "Upgrade Code" is
+    // the key to the embedded settings: only whether it is set is written.
+    void recordRead(const std::wstring& section, const std::wstring& key, const LayeredValue& read) const;
+    [[nodiscard]] bool recording() const noexcept { return record_->enabled(); }
+
 private:
     std::wstring path_;
+    const LaunchRecord* record_;
+    const char* sectionLayer_;
 };
 
 // Reads through GetPrivateProfileStringW with a growing buffer, so values of
@@ -48,6 +73,8 @@ public:
     using SettingsFile::SettingsFile;
     platform::ErrorCode readLeadingBytes(std::array<std::uint8_t, 4>& bytes) const override;
     [[nodiscard]] std::wstring readValue(const std::wstring& section, const std::wstring& key) const override;
+    // The value as GetPrivateProfileStringW gives it, not recorded.
+    [[nodiscard]] std::wstring readFileValue(const std::wstring& section, const std::wstring& key) const;
     [[nodiscard]] std::vector<std::wstring> sectionNames() const override;
     bool writeValue(const std::wstring& section, const std::wstring& key, const std::wstring& text) override;
     bool deleteFile() override;
@@ -72,9 +99,12 @@ private:
 // "Application").
 class LayeredSettingsFile : public ProfileSettingsFile {
 public:
-    LayeredSettingsFile(std::wstring path, EmbeddedSettings embedded)
-        : ProfileSettingsFile(std::move(path)), embedded_(std::move(embedded)) {}
+    LayeredSettingsFile(std::wstring path, EmbeddedSettings embedded,
+                        const LaunchRecord& record = LaunchRecord::closed())
+        : ProfileSettingsFile(std::move(path), record), embedded_(std::move(embedded)) {}
     [[nodiscard]] std::wstring readValue(const std::wstring& section, const std::wstring& key) const override;
+    // The value and the layer it came from.
+    [[nodiscard]] LayeredValue readLayered(const std::wstring& section, const std::wstring& key) const;
     [[nodiscard]] const EmbeddedSettings& embedded() const noexcept { return embedded_; }
 
 private:

@@ -58,13 +58,21 @@ void applyVmProvider(Launcher& launcher, const std::wstring& value) {
 } // namespace
 
 bool Launcher::readSettings() {
-    const auto files = launcherFiles(messageOwnerWindow);
-    return files && readSettingsFrom(files->executable, files->settingsFile);
+    const auto files = launcherFiles(messageOwner());
+    if (!files) {
+        record.note("settings file", {{"path", "none"}, {"reason", "no-dot-in-the-executable-path"}});
+        return false;
+    }
+    return readSettingsFrom(files->executable, files->settingsFile);
 }
 
 bool Launcher::readSettingsFrom(const std::wstring& executable, const std::wstring& settingsFile) {
+    if (record.enabled()) {
+        record.note("executable", {{"path", executable}});
+        record.note("settings file", {{"path", settingsFile}, {"found", platform::pathExists(settingsFile)}});
+    }
     {
-        const ProfileSettingsFile product(settingsFile);
+        const ProfileSettingsFile product(settingsFile, record);
         productCode = product.readValue(kProductSection, L"Product Code");
         upgradeCode = product.readValue(kProductSection, L"Upgrade Code");
         productName = product.readValue(kProductSection, L"Product Name");
@@ -80,8 +88,13 @@ bool Launcher::readSettingsFrom(const std::wstring& executable, const std::wstri
     // counts even when empty; a service reads only the file beside it.
     const std::wstring perUserFile =
         isService ? std::wstring() : perUserSettingsFilePath(executable, productName, productCode, false);
-    if (!perUserFile.empty() && platform::pathExists(perUserFile))
-        jrePath = ProfileSettingsFile(perUserFile).readValue(kRuntimeSection, L"JRE Path");
+    const bool perUserFileFound = !perUserFile.empty() && platform::pathExists(perUserFile);
+    if (isService)
+        record.note("per-user settings file", {{"path", "none"}, {"reason", "service"}});
+    else
+        record.note("per-user settings file", {{"path", perUserFile}, {"found", perUserFileFound}});
+    if (perUserFileFound)
+        jrePath = ProfileSettingsFile(perUserFile, record, "per-user-file").readValue(kRuntimeSection, L"JRE Path");
     else
         jrePath = settings.readValue(kRuntimeSection, L"JRE Path");
 
@@ -91,7 +104,7 @@ bool Launcher::readSettingsFrom(const std::wstring& executable, const std::wstri
 
     std::wstring mainClass = settings.readValue(kRuntimeSection, L"Main Class");
     if (mainClass.empty()) {
-        showErrorMessage(messageOwnerWindow, loadMessage(MessageId::MainClassMissing));
+        showErrorMessage(messageOwner(), MessageId::MainClassMissing);
         return false;
     }
     std::replace(mainClass.begin(), mainClass.end(), L'.', L'/');

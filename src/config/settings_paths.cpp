@@ -6,7 +6,7 @@
 
 #include <string_view>
 
-std::optional<std::wstring> executablePath(platform::WindowHandle messageOwner) {
+std::optional<std::wstring> executablePath(const MessageOwner& messageOwner) {
     auto path = platform::moduleFilePath();
     if (!path) {
         const auto error = static_cast<std::int32_t>(platform::lastError());
@@ -26,7 +26,7 @@ bool fileNameHasDot(const std::wstring& path) {
     return path.find(L'.', separator == std::wstring::npos ? 0 : separator + 1) != std::wstring::npos;
 }
 
-std::optional<LauncherFiles> launcherFiles(platform::WindowHandle messageOwner) {
+std::optional<LauncherFiles> launcherFiles(const MessageOwner& messageOwner) {
     auto executable = executablePath(messageOwner);
     if (!executable) return std::nullopt;
     auto settingsFile = settingsFilePathFor(*executable);
@@ -34,7 +34,7 @@ std::optional<LauncherFiles> launcherFiles(platform::WindowHandle messageOwner) 
     return LauncherFiles{std::move(*executable), std::move(*settingsFile)};
 }
 
-std::optional<std::wstring> settingsFilePath(platform::WindowHandle messageOwner) {
+std::optional<std::wstring> settingsFilePath(const MessageOwner& messageOwner) {
     const auto path = executablePath(messageOwner);
     if (!path) return std::nullopt;
     return settingsFilePathFor(*path);

@@ -2,14 +2,14 @@
 // Where the settings files are: app.exe reads app.ini beside it; the per-user
 // file under APPDATA holds the remembered runtime folder.
 
-#include "platform/handles.h"
+#include "core/messages.h"
 
 #include <optional>
 #include <string>
 
 // The launcher's own full path. When it cannot be obtained, message 202 with
 // 208 and the error code is shown (owned by messageOwner) and nullopt returned.
-[[nodiscard]] std::optional<std::wstring> executablePath(platform::WindowHandle messageOwner);
+[[nodiscard]] std::optional<std::wstring> executablePath(const MessageOwner& messageOwner);
 
 // The path up to and including its last "." followed by "ini"; nullopt for a
 // path without any ".".
@@ -24,10 +24,10 @@ struct LauncherFiles {
     std::wstring executable;
     std::wstring settingsFile;
 };
-[[nodiscard]] std::optional<LauncherFiles> launcherFiles(platform::WindowHandle messageOwner);
+[[nodiscard]] std::optional<LauncherFiles> launcherFiles(const MessageOwner& messageOwner);
 
 // settingsFilePathFor(executablePath(messageOwner)).
-[[nodiscard]] std::optional<std::wstring> settingsFilePath(platform::WindowHandle messageOwner);
+[[nodiscard]] std::optional<std::wstring> settingsFilePath(const MessageOwner& messageOwner);
 
 // The per-user settings file of an executable:
 // APPDATA\<product name without \?"|><:/*>\<product code>\<base name>.ini.

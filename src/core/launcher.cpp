@@ -7,22 +7,30 @@ Launcher::~Launcher() {
     // For an ordinary application this is where the main thread waits until
     // the Java application's non-daemon threads have ended.
     if (javaVm) {
+        record.note("teardown", {{"step", "destroy-vm"}});
         javaVm->DestroyJavaVM();
         javaVm = nullptr;
+        record.note("teardown", {{"step", "vm-destroyed"}});
     }
+    forgetVmExit();
     closeInstanceChannel();
     mainStartedEvent = platform::Event();
     nativeSplashClose.fire();
 }
 
 int runLauncherProcess() {
+    LaunchRecord record;
+    record.openFromEnvironment();
     int exitCode = -1;
+    const char* reason = nullptr;
     {
-        Launcher launcher;
+        Launcher launcher(record);
         platform::useSystemDefaultThreadLocale();
         platform::touchWindowManager();
         exitCode = launcher.initialise() ? launcher.run() : -1;
+        reason = launcher.exitReason;
     }
     platform::releaseWindowFramework();
+    record.note("exit", {{"code", exitCode}, {"reason", reason}});
     return exitCode;
 }

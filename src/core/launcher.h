@@ -6,6 +6,8 @@
 
 #include "config/settings_file.h"
 #include "core/arguments.h"
+#include "core/launch_record.h"
+#include "core/messages.h"
 #include "discovery/jvm_type.h"
 #include "discovery/runtime_candidate.h"
 #include "discovery/runtime_filter.h"
@@ -37,6 +39,8 @@ enum class StandardStream { Output, Error };
 class Launcher {
 public:
     Launcher() = default;
+    // A Launcher that notes its decisions in the record.
+    explicit Launcher(const LaunchRecord& launchRecord) : record(launchRecord) {}
     ~Launcher();  // the teardown
     Launcher(const Launcher&) = delete;
     Launcher& operator=(const Launcher&) = delete;
@@ -46,6 +50,8 @@ public:
     [[nodiscard]] std::int32_t run();
     void setWorkingDirectory();
     [[nodiscard]] std::int32_t runPairedExecutable();
+    // The owner of a message box shown now, with the record that notes it.
+    [[nodiscard]] MessageOwner messageOwner() const { return {messageOwnerWindow, record}; }
 
     // ---- settings (config) ----
     [[nodiscard]] bool readSettings();
@@ -66,9 +72,13 @@ public:
     [[nodiscard]] std::wstring searchRegistry(platform::RegistryView view);
     // Appends the admitted runtimes of one key to runtimeCandidates.
     void collectCandidates(const RuntimeRegistryKey& key, platform::RegistryView view);
-    [[nodiscard]] std::optional<RegisteredRuntime> readCandidate(const RuntimeRegistryKey& key,
-                                                                 const std::wstring& name,
-                                                                 platform::RegistryView view) const;
+    // The home and library kind of one registered runtime, or why it is none.
+    [[nodiscard]] RegisteredRuntime readCandidate(const RuntimeRegistryKey& key, const std::wstring& name,
+                                                  platform::RegistryView view) const;
+    // For the record only: the runtimes of a key or a view that the search
+    // does not look at, each with the reason.
+    void recordUnsearchedKey(const RuntimeRegistryKey& key, platform::RegistryView view, const char* reason) const;
+    void recordUnsearchedView(platform::RegistryView view, const char* reason) const;
     // The missing-runtime dialog; after OK the chosen runtime is taken and
     // its folder saved as "JRE Path". False after Cancel.
     [[nodiscard]] bool chooseRuntimeInDialog();
@@ -89,6 +99,9 @@ public:
     void addVmParameter(std::wstring token, std::vector<std::wstring>& workingList);
     // Sets vmThreadStackSize from a token beginning with "-Xss".
     void captureStackSize(const std::wstring& token);
+    // Appends an option to the VM option list and notes it in the record,
+    // with the setting it was made of (section and key).
+    void appendVmOption(std::string option, const wchar_t* section, const wchar_t* key);
     // Appends each name a relative or wildcard class path entry resolves to,
     // followed by ";", to the class path text.
     void expandClassPathEntry(const std::wstring& entry, std::wstring& classPath);
@@ -106,6 +119,8 @@ public:
     // application ran, 1 when creation or invocation failed.
     static std::uint32_t vmThreadMain(void* launcher);
     [[nodiscard]] bool createVm();
+    // Once the VM is gone, its exit hook has no record to note an exit in.
+    void forgetVmExit();
     [[nodiscard]] bool invokeMainClass();
     // java.lang.System.exit(-1); true only should the call return cleanly.
     bool callSystemExit();
@@ -157,6 +172,11 @@ public:
     void closeInstanceChannel();
 
     // ---- fields, in declaration order ----
+    // The record of this launch's decisions; closed unless QZ_LAUNCHER_LOG asked for one.
+    const LaunchRecord& record = LaunchRecord::closed();
+    // Why the exit code is what it is, for the record's last line: a fixed
+    // word of the step that decided it.
+    const char* exitReason = "initialisation-failed";
     platform::Thread splashThread;  // with its id; set together with splashWindow
     std::wstring splashImagePath;
     std::wstring splashShadowText;

@@ -2,17 +2,41 @@
 #include "core/launcher.h"
 
 #include "platform/files.h"
+#include "platform/full_path.h"
 #include "platform/process.h"
 #include "splash/native_splash.h"
+#include "version.h"
+
+namespace {
+
+// What the record notes of the start: the command line as the process got
+// it and the arguments made of it.
+void recordStart(const Launcher& launcher) {
+    const LaunchRecord& record = launcher.record;
+    record.note("launch", {{"launcher", LAUNCHER_VERSION_TEXT},
+                           {"process", platform::currentProcessId()},
+                           {"working-directory", platform::fullPathName(L".")}});
+    record.note("command line", {{"text", platform::commandLine()}});
+    for (std::size_t index = 0; index < launcher.arguments.size(); ++index)
+        record.note("argument", {{"index", index}, {"text", launcher.arguments[index]}});
+}
+
+} // namespace
 
 bool Launcher::initialise() {
+    const auto fail = [this](const char* reason) {
+        exitReason = reason;
+        return false;
+    };
     parseCommandLine(arguments);
-    if (!readSettings()) return false;
-    if (!decideInstanceRole()) return false;
+    if (record.enabled()) recordStart(*this);
+    if (!readSettings()) return fail("settings-not-read");
+    if (!decideInstanceRole()) return fail("arguments-not-handed-over");
     // A second instance has handed its arguments over: it only waits.
     if (singleInstance && !isFirstInstance) return true;
     if (overrideWorkingDir) setWorkingDirectory();
-    return findJavaRuntime();
+    if (!findJavaRuntime()) return fail("no-runtime-chosen");
+    return true;
 }
 
 std::int32_t Launcher::run() {
@@ -20,8 +44,16 @@ std::int32_t Launcher::run() {
     if (singleInstance && !isFirstInstance) return waitForAnswer();
 
     prepareRuntimeEnvironment();
-    if (!isSplashSuppressed(arguments) && !startSplash()) return 0;
-    if (!loadJvmLibrary(jvmLibraryPath)) return -1;
+    if (isSplashSuppressed(arguments)) {
+        record.note("splash", {{"kind", "none"}, {"reason", "nosplash-argument"}});
+    } else if (!startSplash()) {
+        exitReason = "splash-settings-not-read";
+        return 0;
+    }
+    if (!loadJvmLibrary(jvmLibraryPath)) {
+        exitReason = "jvm-library-not-loaded";
+        return -1;
+    }
     // After an empty class path (already reported) the VM is still created
     // with the options gathered so far.
     (void)assembleVmOptions();
@@ -29,11 +61,14 @@ std::int32_t Launcher::run() {
 }
 
 void Launcher::setWorkingDirectory() {
-    const auto path = executablePath(messageOwnerWindow);
+    const auto path = executablePath(messageOwner());
     if (!path) return;
     const auto separator = path->rfind(L'\\');
-    if (separator != std::wstring::npos && separator >= 1)
-        (void)platform::setCurrentDirectory(path->substr(0, separator));
+    if (separator != std::wstring::npos && separator >= 1) {
+        const std::wstring folder = path->substr(0, separator);
+        const bool changed = platform::setCurrentDirectory(folder);
+        record.note("working directory", {{"path", folder}, {"changed", changed}});
+    }
 }
 
 std::int32_t Launcher::runPairedExecutable() {
@@ -42,10 +77,18 @@ std::int32_t Launcher::runPairedExecutable() {
     // its paired executable hands the arguments to the running application.
     closeInstanceChannel();
     auto child = platform::ChildProcess::start(pairedExecutable, platform::commandLine());
+    if (record.enabled())
+        record.note("paired executable",
+                    {RecordFact::setting("path", pairedExecutable, record.isEmbedded(L"Application", L"Pair Product")),
+                     {"started", child.started()},
+                     {"waits", waitForPairedExecutable}});
     if (!waitForPairedExecutable) {
         child.abandon();  // the child runs on; its handles go with this process
+        exitReason = "paired-executable-started";
         return 0;
     }
     child.waitForExit();
-    return static_cast<std::int32_t>(child.exitCode().value_or(0));
+    const auto code = child.exitCode();
+    exitReason = code ? "paired-executable-exit-code" : "paired-executable-exit-code-unknown";
+    return static_cast<std::int32_t>(code.value_or(0));
 }

@@ -57,15 +57,17 @@ std::wstring formatMessage(const std::wstring& pattern, const std::wstring& firs
     return format(pattern, {&first, &second}, std::nullopt);
 }
 
-void showErrorMessage(platform::WindowHandle owner, const std::wstring& text) {
-    platform::showErrorBox(owner, text);
+void showErrorText(const MessageOwner& owner, MessageId id, const std::wstring& text) {
+    owner.record->note("message", {{"id", static_cast<unsigned>(id)}, {"text", text}});
+    platform::showErrorBox(owner.window, text);
 }
 
-void showErrorMessage(platform::WindowHandle owner, MessageId pattern, const std::wstring& text) {
-    showErrorMessage(owner, formatMessage(loadMessage(pattern), text));
+void showErrorMessage(const MessageOwner& owner, MessageId id) { showErrorText(owner, id, loadMessage(id)); }
+
+void showErrorMessage(const MessageOwner& owner, MessageId pattern, const std::wstring& text) {
+    showErrorText(owner, pattern, formatMessage(loadMessage(pattern), text));
 }
 
-void showErrorMessage(platform::WindowHandle owner, MessageId pattern, const std::wstring& text,
-                      std::int32_t number) {
-    showErrorMessage(owner, formatMessage(loadMessage(pattern), text, number));
+void showErrorMessage(const MessageOwner& owner, MessageId pattern, const std::wstring& text, std::int32_t number) {
+    showErrorText(owner, pattern, formatMessage(loadMessage(pattern), text, number));
 }

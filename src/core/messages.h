@@ -1,6 +1,7 @@
 #pragma once
 // The message catalogue of the launcher's resources and the error message box.
 
+#include "core/launch_record.h"
 #include "platform/handles.h"
 
 #include <cstdint>
@@ -52,10 +53,21 @@ enum class MessageId : unsigned {
 [[nodiscard]] std::wstring formatMessage(const std::wstring& format, const std::wstring& first,
                                          const std::wstring& second);
 
-// MessageBoxW(owner, text, null caption, MB_OK | MB_ICONERROR).
-void showErrorMessage(platform::WindowHandle owner, const std::wstring& text);
+// The window that owns a message box, and the launch record that notes
+// every message shown.
+struct MessageOwner {
+    MessageOwner(platform::WindowHandle window, const LaunchRecord& record = LaunchRecord::closed())
+        : window(window), record(&record) {}
+    platform::WindowHandle window;
+    const LaunchRecord* record;
+};
 
+// MessageBoxW(owner, text, null caption, MB_OK | MB_ICONERROR), the text
+// being message id as it was formatted; the record notes both.
+void showErrorText(const MessageOwner& owner, MessageId id, const std::wstring& text);
+
+// A message without arguments (209, 210, 216), shown as the catalogue has it.
+void showErrorMessage(const MessageOwner& owner, MessageId id);
 // The two shapes of a formatted error, each shown in one box.
-void showErrorMessage(platform::WindowHandle owner, MessageId format, const std::wstring& text);
-void showErrorMessage(platform::WindowHandle owner, MessageId format, const std::wstring& text,
-                      std::int32_t number);
+void showErrorMessage(const MessageOwner& owner, MessageId format, const std::wstring& text);
+void showErrorMessage(const MessageOwner& owner, MessageId format, const std::wstring& text, std::int32_t number);

@@ -7,8 +7,14 @@ void Launcher::checkJvmArchitecture() {
     usePairedExecutable = false;
     // Without a paired executable there is nothing else to run a 32-bit
     // runtime with; the 32-bit launcher runs one itself.
-    if (pairedExecutable.empty() || kThirtyTwoBitLauncher) return;
+    if (pairedExecutable.empty() || kThirtyTwoBitLauncher) {
+        record.note("architecture check", {{"library", jvmLibraryPath}, {"checked", false},
+                                           {"reason", kThirtyTwoBitLauncher ? "32-bit-launcher" : "no-paired-executable"}});
+        return;
+    }
     usePairedExecutable = isI386Library(jvmLibraryPath);
+    record.note("architecture check", {{"library", jvmLibraryPath}, {"checked", true},
+                                       {"32-bit", usePairedExecutable}});
 }
 
 bool isI386Library(const std::wstring& path) {

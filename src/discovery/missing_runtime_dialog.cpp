@@ -11,8 +11,8 @@ constexpr int kCancel = 2;
 constexpr int kButtonClicked = 0;  // BN_CLICKED
 } // namespace
 
-MissingRuntimeDialog::MissingRuntimeDialog(std::wstring message, JvmType jvmType)
-    : message(std::move(message)), jvmType(jvmType) {}
+MissingRuntimeDialog::MissingRuntimeDialog(std::wstring message, JvmType jvmType, const LaunchRecord& record)
+    : message(std::move(message)), jvmType(jvmType), record_(&record) {}
 
 bool MissingRuntimeDialog::show() { return runModal(IDD_MISSING_RUNTIME, platform::activeWindow()) == kOk; }
 
@@ -41,7 +41,8 @@ void MissingRuntimeDialog::onCommand(int controlId, int notification) {
 // needs them; one that cannot be loaded is told, and the dialog goes on
 // without what it provides.
 void MissingRuntimeDialog::reportLoadFailure(const platform::LoadFailure& failure) const {
-    showErrorMessage(window(), MessageId::WindowsException, failure.library, static_cast<std::int32_t>(failure.error));
+    showErrorMessage({window(), *record_}, MessageId::WindowsException, failure.library,
+                     static_cast<std::int32_t>(failure.error));
 }
 
 void MissingRuntimeDialog::browse() {
@@ -54,5 +55,6 @@ void MissingRuntimeDialog::browse() {
     // Any folder with a JVM library will do: no runtime marker, no version.
     bool serverVm = false;
     chosenJvmLibrary = chosenFolder.empty() ? std::wstring() : resolveJvmLibrary(chosenFolder, jvmType, serverVm);
+    record_->note("missing-runtime dialog", {{"browsed", *picked}, RecordFact::orNone("library", chosenJvmLibrary)});
     enableItem(kOk, !chosenJvmLibrary.empty());
 }

@@ -2,6 +2,7 @@
 // "JRE Not Found": says which runtime is required, links to a download page
 // and lets the user browse for a runtime folder already on the machine.
 
+#include "core/launch_record.h"
 #include "discovery/jvm_type.h"
 #include "platform/dialog.h"
 #include "platform/hyperlink.h"
@@ -10,7 +11,8 @@
 
 class MissingRuntimeDialog : public platform::Dialog {
 public:
-    MissingRuntimeDialog(std::wstring message, JvmType jvmType);
+    // Messages it shows are noted in the record.
+    MissingRuntimeDialog(std::wstring message, JvmType jvmType, const LaunchRecord& record = LaunchRecord::closed());
 
     // Modal, owned by the active window. True after OK, which can only be
     // given while the latest folder holds a JVM library; false after Cancel
@@ -30,4 +32,5 @@ protected:
 private:
     void browse();
     void reportLoadFailure(const platform::LoadFailure& failure) const;
+    const LaunchRecord* record_;
 };

@@ -15,8 +15,11 @@ struct RuntimeCandidate {
 };
 
 // What one registered runtime's subkey gives: its home and whether the JVM
-// library found there is a server VM.
+// library found there is a server VM; or, when it is no runtime to use, why
+// (one of the record's reasons: "no-home", "no-jvm-library",
+// "wrong-architecture").
 struct RegisteredRuntime {
-    std::wstring javaHome;  // with a trailing "\"
+    std::wstring javaHome;  // with a trailing "\"; where it was looked for
     bool serverVm = false;
+    const char* rejection = nullptr;
 };

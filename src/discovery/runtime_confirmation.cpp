@@ -12,16 +12,23 @@
 #include <vector>
 
 bool Launcher::chooseRuntimeInDialog() {
-    MissingRuntimeDialog dialog(missingRuntimeMessage(jvmType, minimumVersion, maximumVersion), jvmType);
-    if (!dialog.show()) return false;
+    MissingRuntimeDialog dialog(missingRuntimeMessage(jvmType, minimumVersion, maximumVersion), jvmType, record);
+    record.note("message", {{"id", static_cast<unsigned>(missingRuntimeMessageId(jvmType))}, {"text", dialog.message}});
+    if (!dialog.show()) {
+        record.note("missing-runtime dialog", {{"result", "cancelled"}});
+        return false;
+    }
     jvmLibraryPath = dialog.chosenJvmLibrary;
+    record.note("missing-runtime dialog", {{"result", "ok"}, {"folder", dialog.chosenFolder}, {"library", jvmLibraryPath}});
     checkJvmArchitecture();
+    record.note("runtime chosen", {{"source", "dialog"}, {"library", jvmLibraryPath},
+                                   {"paired-executable", usePairedExecutable}});
     saveRuntimeFolder(dialog.chosenFolder);
     return true;
 }
 
 void Launcher::saveRuntimeFolder(const std::wstring& folder) const {
-    const auto executable = executablePath(messageOwnerWindow);
+    const auto executable = executablePath(messageOwner());
     if (!executable) return;
     const auto settingsFile = settingsFilePathFor(*executable);
     if (!settingsFile) return;
@@ -43,6 +50,8 @@ void Launcher::saveRuntimeFolder(const std::wstring& folder) const {
         if (!pairedExecutable.empty())
             files.push_back(perUserSettingsFilePath(pairedExecutable, productName, productCode, true));
     }
-    for (const auto& file : files)
-        (void)ProfileSettingsFile(file).writeValue(L"Java Runtime Environment", L"JRE Path", folder);
+    for (const auto& file : files) {
+        const bool written = ProfileSettingsFile(file).writeValue(L"Java Runtime Environment", L"JRE Path", folder);
+        record.note("runtime folder saved", {{"file", file}, {"written", written}});
+    }
 }

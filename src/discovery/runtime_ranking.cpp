@@ -12,14 +12,20 @@ void rankCandidates(std::vector<RuntimeCandidate>& candidates, const RankingRule
     });
 }
 
-std::optional<RuntimeCandidate> selectCandidate(std::vector<RuntimeCandidate> candidates, const RankingRules& rules) {
+std::optional<CandidateChoice> rankAndChoose(std::vector<RuntimeCandidate>& candidates, const RankingRules& rules) {
     if (candidates.empty()) return std::nullopt;
     rankCandidates(candidates, rules);
-    for (const auto& entry : rules.preferredVersions) {
+    for (std::size_t entry = 0; entry < rules.preferredVersions.size(); ++entry) {
         // An entry without digits parses to 0.0.0.0, which matches every candidate.
-        const RuntimeVersion preferred = parseRuntimeVersion(entry, 0).version;
-        for (const auto& candidate : candidates)
-            if (matchesPreferredVersion(candidate.version, preferred)) return candidate;
+        const RuntimeVersion preferred = parseRuntimeVersion(rules.preferredVersions[entry], 0).version;
+        for (std::size_t rank = 0; rank < candidates.size(); ++rank)
+            if (matchesPreferredVersion(candidates[rank].version, preferred)) return CandidateChoice{rank, entry};
     }
-    return candidates.front();
+    return CandidateChoice{0, std::nullopt};
+}
+
+std::optional<RuntimeCandidate> selectCandidate(std::vector<RuntimeCandidate> candidates, const RankingRules& rules) {
+    const auto choice = rankAndChoose(candidates, rules);
+    if (!choice) return std::nullopt;
+    return candidates[choice->rank];
 }

@@ -20,8 +20,19 @@ struct RankingRules {
 // no rule tells apart keep their order.
 void rankCandidates(std::vector<RuntimeCandidate>& candidates, const RankingRules& rules);
 
-// The first ranked candidate that matches a preferred version, trying the
-// preferred versions in order; otherwise the first ranked candidate; nullopt
-// when there is none.
+// Which of the ranked candidates is taken, and which entry of the preferred
+// versions took it (none when no entry matched and the first was taken).
+struct CandidateChoice {
+    std::size_t rank = 0;  // index into the ranked candidates
+    std::optional<std::size_t> preferredEntry;
+};
+
+// Ranks the candidates in place and chooses: the first ranked candidate that
+// matches a preferred version, trying the preferred versions in order;
+// otherwise the first ranked candidate; nullopt when there is none.
+[[nodiscard]] std::optional<CandidateChoice> rankAndChoose(std::vector<RuntimeCandidate>& candidates,
+                                                           const RankingRules& rules);
+
+// The candidate rankAndChoose takes.
 [[nodiscard]] std::optional<RuntimeCandidate> selectCandidate(std::vector<RuntimeCandidate> candidates,
                                                               const RankingRules& rules);

@@ -16,7 +16,10 @@ std::wstring runtimeRequirementPhrase(const RuntimeVersion& minimum, const Runti
                          formatRuntimeVersion(maximum));
 }
 
+MessageId missingRuntimeMessageId(JvmType type) {
+    return type == JvmType::Server ? MessageId::RuntimeNotFoundServer : MessageId::RuntimeNotFound;
+}
+
 std::wstring missingRuntimeMessage(JvmType type, const RuntimeVersion& minimum, const RuntimeVersion& maximum) {
-    const MessageId id = type == JvmType::Server ? MessageId::RuntimeNotFoundServer : MessageId::RuntimeNotFound;
-    return formatMessage(loadMessage(id), runtimeRequirementPhrase(minimum, maximum));
+    return formatMessage(loadMessage(missingRuntimeMessageId(type)), runtimeRequirementPhrase(minimum, maximum));
 }

@@ -20,6 +20,91 @@ RuntimeVersion upperBound(const RuntimeVersion& maximum) {
     return unbounded;
 }
 
+// ---- the words of the launch record ----
+
+// The native view is the process's own: the 32-bit view for the 32-bit launcher.
+const char* viewWord(platform::RegistryView view) {
+    return view == platform::RegistryView::Native && !kThirtyTwoBitLauncher ? "64-bit" : "32-bit";
+}
+
+const char* jvmTypeWord(JvmType type) {
+    switch (type) {
+    case JvmType::Server: return "server";
+    case JvmType::FavorServer: return "favor-server";
+    case JvmType::Default: break;
+    }
+    return "default";
+}
+
+std::wstring keyName(const RuntimeRegistryKey& key) {
+    const wchar_t* root =
+        key.root == platform::RegistryRoot::LocalMachine ? L"HKEY_LOCAL_MACHINE\\" : L"HKEY_CURRENT_USER\\";
+    return root + std::wstring(key.path);
+}
+
+void recordRequirements(const Launcher& launcher) {
+    const LaunchRecord& record = launcher.record;
+    record.note("runtime requirements",
+                {{"minimum", launcher.minimumVersion.parts},
+                 {"maximum", upperBound(launcher.maximumVersion).parts},
+                 {"jvm-type", jvmTypeWord(launcher.jvmType)},
+                 {"both-kinds", launcher.searchBothKinds},
+                 {"favor-jdk", launcher.favorJdk},
+                 {"favor-jre", launcher.favorJre}});
+    record.note("runtime providers", {{"allow-sun", launcher.allowSun},
+                                      {"favor-sun", launcher.favorSun},
+                                      {"allow-jrockit", launcher.allowJRockit},
+                                      {"favor-jrockit", launcher.favorJRockit},
+                                      {"allow-ibm", launcher.allowIbm},
+                                      {"favor-ibm", launcher.favorIbm},
+                                      {"paired-executable", !launcher.pairedExecutable.empty()}});
+    for (std::size_t index = 0; index < launcher.preferredVersions.size(); ++index)
+        record.note("preferred version", {{"entry", index + 1}, {"text", launcher.preferredVersions[index]}});
+}
+
+void recordChosen(const Launcher& launcher, const char* source, bool serverVm) {
+    launcher.record.note("runtime chosen", {{"source", source},
+                                            {"library", launcher.jvmLibraryPath},
+                                            {"server-vm", serverVm},
+                                            {"ibm", launcher.ibmRuntime},
+                                            {"paired-executable", launcher.usePairedExecutable}});
+}
+
+void recordRuntime(const LaunchRecord& record, const RuntimeRegistryKey& key, platform::RegistryView view,
+                   const std::wstring& name, const RuntimeVersion& version, const char* rejection,
+                   const std::wstring& home = {}) {
+    if (home.empty())
+        record.note("runtime", {{"key", keyName(key)}, {"view", viewWord(view)}, {"subkey", name},
+                                {"version", version.parts}, {"admitted", false}, {"reason", rejection}});
+    else
+        record.note("runtime", {{"key", keyName(key)}, {"view", viewWord(view)}, {"subkey", name},
+                                {"version", version.parts}, {"admitted", false}, {"reason", rejection},
+                                {"home", home}});
+}
+
+// The ranked candidates and the choice among them.
+void recordRanking(const Launcher& launcher, platform::RegistryView view,
+                   const std::vector<RuntimeCandidate>& ranked, const std::optional<CandidateChoice>& choice) {
+    const LaunchRecord& record = launcher.record;
+    for (std::size_t rank = 0; rank < ranked.size(); ++rank)
+        record.note("ranking", {{"view", viewWord(view)}, {"rank", rank + 1}, {"version", ranked[rank].version.parts},
+                                {"home", ranked[rank].javaHome}, {"preferred", ranked[rank].preferred},
+                                {"server-vm", ranked[rank].serverVm}});
+    if (!choice) {
+        record.note("registry choice", {{"view", viewWord(view)}, {"rank", "none"}});
+        return;
+    }
+    if (choice->preferredEntry)
+        record.note("preferred versions", {{"entry", *choice->preferredEntry + 1},
+                                           {"text", launcher.preferredVersions[*choice->preferredEntry]},
+                                           {"rank", choice->rank + 1}});
+    else if (!launcher.preferredVersions.empty())
+        record.note("preferred versions", {{"entry", "none-matched"}, {"rank", choice->rank + 1}});
+    const RuntimeCandidate& chosen = ranked[choice->rank];
+    record.note("registry choice", {{"view", viewWord(view)}, {"rank", choice->rank + 1},
+                                    {"version", chosen.version.parts}, {"home", chosen.javaHome}});
+}
+
 } // namespace
 
 bool Launcher::findJavaRuntime() {
@@ -28,6 +113,7 @@ bool Launcher::findJavaRuntime() {
     // runtime found anywhere else only when the settings admit nothing else.
     const bool onlyIbmAdmitted = allowIbm && !allowSun && !allowJRockit;
     ibmRuntime = onlyIbmAdmitted;
+    if (record.enabled()) recordRequirements(*this);
 
     // The folder named in the settings, used as written and not checked
     // against the version bounds. A relative one is taken against the
@@ -35,16 +121,25 @@ bool Launcher::findJavaRuntime() {
     // loaded: a relative library path would be looked for in the launcher's
     // folder first.
     if (!jrePath.empty()) {
-        jvmLibraryPath = resolveJvmLibrary(withTrailingSeparator(platform::fullPathName(jrePath)), jvmType, serverVm);
+        const std::wstring home = withTrailingSeparator(platform::fullPathName(jrePath));
+        jvmLibraryPath = resolveJvmLibrary(home, jvmType, serverVm);
+        if (record.enabled()) {
+            const bool embedded = record.isEmbedded(L"Java Runtime Environment", L"JRE Path");
+            record.note("runtime search", {{"step", "jre-path"}, RecordFact::setting("home", home, embedded),
+                                           RecordFact::orNone("library", jvmLibraryPath)});
+        }
         if (!jvmLibraryPath.empty()) {
             checkJvmArchitecture();
+            recordChosen(*this, "jre-path", serverVm);
             return true;
         }
+    } else {
+        record.note("runtime search", {{"step", "jre-path"}, {"home", "not-set"}});
     }
 
     // A runtime shipped with the application: the executable's own folder,
     // or its "jre64" subfolder.
-    if (const auto executable = executablePath(messageOwnerWindow)) {
+    if (const auto executable = executablePath(messageOwner())) {
         const auto separator = executable->rfind(L'\\');
         if (separator != std::wstring::npos) {
             const std::wstring folder = executable->substr(0, separator + 1);
@@ -53,19 +148,33 @@ bool Launcher::findJavaRuntime() {
                 home = folder;
             else if (isJavaRuntimeFolder(folder + L"jre64\\"))
                 home = folder + L"jre64\\";
-            if (!home.empty()) {
-                jvmLibraryPath = resolveJvmLibrary(home, jvmType, serverVm);
-                if (!jvmLibraryPath.empty()) return true;
+            if (!home.empty()) jvmLibraryPath = resolveJvmLibrary(home, jvmType, serverVm);
+            if (record.enabled())
+                record.note("runtime search", {{"step", "executable-folder"},
+                                               {"folder", folder},
+                                               RecordFact::orNone("home", home),
+                                               RecordFact::orNone("library", jvmLibraryPath)});
+            if (!jvmLibraryPath.empty()) {
+                recordChosen(*this, "executable-folder", serverVm);
+                return true;
             }
         }
     }
 
     // The registry; the 32-bit view only when the native one has nothing.
     std::wstring home = searchRegistry(platform::RegistryView::Native);
-    if (home.empty()) home = searchRegistry(platform::RegistryView::ThirtyTwoBit);
+    if (home.empty())
+        home = searchRegistry(platform::RegistryView::ThirtyTwoBit);
+    else if (record.enabled())
+        recordUnsearchedView(platform::RegistryView::ThirtyTwoBit,
+                             kThirtyTwoBitLauncher ? "searched-as-native" : "64-bit-view-chose");
     if (!home.empty()) {
         jvmLibraryPath = resolveJvmLibrary(home, jvmType, serverVm);
-        if (!jvmLibraryPath.empty()) return true;
+        if (!jvmLibraryPath.empty()) {
+            recordChosen(*this, "registry", serverVm);
+            return true;
+        }
+        record.note("runtime search", {{"step", "registry"}, {"home", home}, {"library", "none"}});
     }
 
     ibmRuntime = onlyIbmAdmitted;
@@ -79,49 +188,89 @@ RuntimeFilter Launcher::runtimeFilter() const {
 std::wstring Launcher::searchRegistry(platform::RegistryView view) {
     // A 32-bit runtime can only be run by the paired executable. The 32-bit
     // launcher has searched this view already: it is its native one.
-    if (view == platform::RegistryView::ThirtyTwoBit && (pairedExecutable.empty() || kThirtyTwoBitLauncher))
+    if (view == platform::RegistryView::ThirtyTwoBit && (pairedExecutable.empty() || kThirtyTwoBitLauncher)) {
+        if (record.enabled())
+            recordUnsearchedView(view, kThirtyTwoBitLauncher ? "searched-as-native" : "no-paired-executable");
         return {};
+    }
+    record.note("registry view", {{"view", viewWord(view)}, {"searched", true}});
 
     runtimeCandidates.clear();
     const RuntimeFilter filter = runtimeFilter();
-    for (const auto& key : runtimeRegistryKeys())
-        if (isKeySearched(key, filter)) collectCandidates(key, view);
-    const auto selected = selectCandidate(std::move(runtimeCandidates), {searchBothKinds, jvmType, preferredVersions});
+    for (const auto& key : runtimeRegistryKeys()) {
+        if (isKeySearched(key, filter))
+            collectCandidates(key, view);
+        else if (record.enabled())
+            recordUnsearchedKey(key, view, isFamilySearched(key.family, filter) ? "kind" : "provider");
+    }
+    const auto choice = rankAndChoose(runtimeCandidates, {searchBothKinds, jvmType, preferredVersions});
+    if (record.enabled()) recordRanking(*this, view, runtimeCandidates, choice);
+    if (!choice) {
+        runtimeCandidates.clear();
+        return {};
+    }
+    const RuntimeCandidate selected = runtimeCandidates[choice->rank];
     runtimeCandidates.clear();
-    if (!selected) return {};
     if (view == platform::RegistryView::ThirtyTwoBit) usePairedExecutable = true;
-    ibmRuntime = selected->family == ProviderFamily::Ibm;
-    return selected->javaHome;
+    ibmRuntime = selected.family == ProviderFamily::Ibm;
+    return selected.javaHome;
 }
 
 void Launcher::collectCandidates(const RuntimeRegistryKey& key, platform::RegistryView view) {
     // The key is closed once its subkeys are listed.
-    const auto names = platform::RegistryKey::openForReading(key.root, std::wstring(key.path), view).subkeyNames();
+    std::vector<std::wstring> names;
+    bool opened = false;
+    {
+        const auto registryKey = platform::RegistryKey::openForReading(key.root, std::wstring(key.path), view);
+        opened = static_cast<bool>(registryKey);
+        names = registryKey.subkeyNames();
+    }
+    if (record.enabled() && opened)
+        record.note("registry key", {{"key", keyName(key)}, {"view", viewWord(view)}, {"subkeys", names.size()}});
+    else
+        record.note("registry key", {{"key", keyName(key)}, {"view", viewWord(view)}, {"found", false}});
     const RuntimeFilter filter = runtimeFilter();
     const RuntimeVersion maximum = upperBound(maximumVersion);
     for (const auto& name : names) {
-        const auto kind = runtimeKindOf(key, name);
-        if (!kind || !isKindSearched(*kind, filter)) continue;
         // A name without digits counts as version 0.0.0.0.
         RuntimeVersion version = parseRuntimeVersion(name, 0).version;
         if (key.vendorKey) version = classicFormOfVendorVersion(version);
-        if (!isWithinBounds(version, minimumVersion, maximum)) continue;
+        const auto kind = runtimeKindOf(key, name);
+        if (!kind || !isKindSearched(*kind, filter)) {
+            if (record.enabled()) recordRuntime(record, key, view, name, version, "kind");
+            continue;
+        }
+        if (!isWithinBounds(version, minimumVersion, maximum)) {
+            if (record.enabled()) recordRuntime(record, key, view, name, version, "outside-bounds");
+            continue;
+        }
         auto runtime = readCandidate(key, name, view);
-        if (!runtime) continue;
-        runtimeCandidates.push_back(RuntimeCandidate{version, std::move(runtime->javaHome), runtime->serverVm,
-                                                     isPreferredRuntime(*kind, key.family, filter), key.family});
+        if (runtime.rejection) {
+            if (record.enabled()) recordRuntime(record, key, view, name, version, runtime.rejection, runtime.javaHome);
+            continue;
+        }
+        const bool preferred = isPreferredRuntime(*kind, key.family, filter);
+        if (record.enabled())
+            record.note("runtime", {{"key", keyName(key)}, {"view", viewWord(view)}, {"subkey", name},
+                                    {"version", version.parts}, {"admitted", true}, {"home", runtime.javaHome},
+                                    {"server-vm", runtime.serverVm}, {"preferred", preferred}});
+        runtimeCandidates.push_back(
+            RuntimeCandidate{version, std::move(runtime.javaHome), runtime.serverVm, preferred, key.family});
     }
 }
 
-std::optional<RegisteredRuntime> Launcher::readCandidate(const RuntimeRegistryKey& key, const std::wstring& name,
-                                                         platform::RegistryView view) const {
+RegisteredRuntime Launcher::readCandidate(const RuntimeRegistryKey& key, const std::wstring& name,
+                                          platform::RegistryView view) const {
+    RegisteredRuntime runtime;
     const auto subkey = platform::RegistryKey::openForReading(
         key.root, std::wstring(key.path) + name + std::wstring(key.homeSubkey), view);
     const auto value = subkey.textValue(std::wstring(key.homeValue));
     // An empty home would name the root of the current drive.
-    if (!value || value->empty()) return std::nullopt;
+    if (!value || value->empty()) {
+        runtime.rejection = "no-home";
+        return runtime;
+    }
 
-    RegisteredRuntime runtime;
     runtime.javaHome = withTrailingSeparator(*value);
     if (key.runtimeInJreFolder) runtime.javaHome += L"jre\\";
     const JvmType testedType =
@@ -133,13 +282,39 @@ std::optional<RegisteredRuntime> Launcher::readCandidate(const RuntimeRegistryKe
         library = resolveJvmLibrary(runtime.javaHome, testedType, runtime.serverVm);
     }
     // A key left behind by an uninstaller names a home without a library.
-    if (library.empty()) return std::nullopt;
+    if (library.empty()) {
+        runtime.rejection = "no-jvm-library";
+        return runtime;
+    }
     // HKEY_CURRENT_USER\Software is the same in both views, so a 32-bit
     // runtime installed per user is listed in the native pass too, where the
     // 64-bit launcher could not load it: it belongs to the 32-bit pass alone.
     // The 32-bit launcher loads it in its native pass.
     if (key.root == platform::RegistryRoot::CurrentUser && view == platform::RegistryView::Native &&
         !kThirtyTwoBitLauncher && isI386Library(library))
-        return std::nullopt;
+        runtime.rejection = "wrong-architecture";
     return runtime;
+}
+
+void Launcher::recordUnsearchedKey(const RuntimeRegistryKey& key, platform::RegistryView view,
+                                   const char* reason) const {
+    const auto names = platform::RegistryKey::openForReading(key.root, std::wstring(key.path), view).subkeyNames();
+    if (names.empty()) return;
+    record.note("registry key", {{"key", keyName(key)}, {"view", viewWord(view)}, {"subkeys", names.size()},
+                                 {"searched", false}, {"reason", reason}});
+    for (const auto& name : names) {
+        RuntimeVersion version = parseRuntimeVersion(name, 0).version;
+        if (key.vendorKey) version = classicFormOfVendorVersion(version);
+        recordRuntime(record, key, view, name, version, reason);
+    }
+}
+
+void Launcher::recordUnsearchedView(platform::RegistryView view, const char* reason) const {
+    record.note("registry view", {{"view", viewWord(view)}, {"searched", false}, {"reason", reason}});
+    // Without a paired executable its runtimes, 32-bit ones, can never be
+    // used by the 64-bit launcher. The keys of HKEY_CURRENT_USER are the same
+    // in both views and were listed with the native one.
+    if (!pairedExecutable.empty() || kThirtyTwoBitLauncher) return;
+    for (const auto& key : runtimeRegistryKeys())
+        if (key.root == platform::RegistryRoot::LocalMachine) recordUnsearchedKey(key, view, "wrong-architecture");
 }

@@ -39,25 +39,44 @@ SecondaryMain findSecondaryMain(JNIEnv* env, jclass mainClass) {
 // Calls secondaryMain and answers; false when the request could not be
 // served or the method left an exception.
 bool serve(JNIEnv* env, const Launcher& launcher, const InstanceRequest& request) {
+    const LaunchRecord& record = launcher.record;
+    const auto failed = [&](const char* reason) {
+        record.note("secondaryMain", {{"thread", request.requestingThreadId}, {"called", false}, {"reason", reason}});
+    };
     jclass mainClass = env->FindClass(toModifiedUtf8(launcher.mainClassName).c_str());
-    if (!mainClass) return false;
+    if (!mainClass) {
+        failed("main-class-not-found");
+        return false;
+    }
     bool served = false;
     if (const SecondaryMain secondaryMain = findSecondaryMain(env, mainClass); secondaryMain.method) {
         const ArgumentList arguments = readArgumentArea(request.argumentArea.data(), request.argumentArea.size());
         if (jobjectArray array = newStringArray(env, arguments)) {
+            record.note("secondaryMain", {{"thread", request.requestingThreadId}, {"called", true},
+                                          {"form", secondaryMain.returnsInt ? "int" : "void"},
+                                          {"arguments", arguments.size()}});
             if (secondaryMain.returnsInt) {
-                postAnswer(request, env->CallStaticIntMethod(mainClass, secondaryMain.method, array));
+                const jint answer = env->CallStaticIntMethod(mainClass, secondaryMain.method, array);
+                postAnswer(request, answer);
+                record.note("answer", {{"thread", request.requestingThreadId}, {"code", answer}});
             } else {
                 // The second instance may end before the method has returned.
                 postAnswer(request, 0);
+                record.note("answer", {{"thread", request.requestingThreadId}, {"code", 0}});
                 env->CallStaticVoidMethod(mainClass, secondaryMain.method, array);
             }
             served = !exceptionPending(env);
-            if (!served) env->ExceptionDescribe();
+            if (!served) {
+                record.note("secondaryMain", {{"thread", request.requestingThreadId}, {"exception", true}});
+                env->ExceptionDescribe();
+            }
             env->DeleteLocalRef(array);
-        } else if (exceptionPending(env)) {
-            env->ExceptionDescribe();
+        } else {
+            failed("arguments-not-made");
+            if (exceptionPending(env)) env->ExceptionDescribe();
         }
+    } else {
+        failed("no-secondaryMain");
     }
     env->DeleteLocalRef(mainClass);
     return served;
@@ -74,9 +93,17 @@ std::uint32_t Launcher::dispatchRequest(void* argument) {
     // As the VM thread after main: an IBM runtime keeps its threads attached.
     const bool detachAtEnd = !launcher.ibmRuntime;
     JavaVM* javaVm = launcher.javaVm;
-    if (!javaVm) return 1;
+    if (!javaVm) {
+        launcher.record.note("secondaryMain", {{"thread", request->requestingThreadId}, {"called", false},
+                                               {"reason", "no-vm"}});
+        return 1;
+    }
     JNIEnv* env = nullptr;
-    if (javaVm->AttachCurrentThread(reinterpret_cast<void**>(&env), nullptr) != JNI_OK) return 1;
+    if (javaVm->AttachCurrentThread(reinterpret_cast<void**>(&env), nullptr) != JNI_OK) {
+        launcher.record.note("secondaryMain", {{"thread", request->requestingThreadId}, {"called", false},
+                                               {"reason", "not-attached"}});
+        return 1;
+    }
     const bool served = serve(env, launcher, *request);
     if (detachAtEnd) (void)javaVm->DetachCurrentThread();
     return served ? 0 : 1;

@@ -2,6 +2,7 @@
 // channel's part of the teardown.
 #include "config/settings_paths.h"
 #include "core/launcher.h"
+#include "instance/argument_area.h"
 #include "instance/hand_over.h"
 #include "instance/instance_block.h"
 #include "instance/instance_names.h"
@@ -31,37 +32,60 @@ void turnChannelOff(Launcher& launcher) {
 }
 
 // The first instance's objects. False when one that the channel needs could
-// not be made.
-bool openFirstInstance(Launcher& launcher) {
+// not be made, and why.
+const char* openFirstInstance(Launcher& launcher) {
     SingleInstanceBlock& block = blockOf(launcher);
     // Its result is not needed: without the event, main is simply not waited for.
     launcher.mainStartedEvent = platform::Event::createManualReset(mainStartedEventName(launcher.instanceName));
     // Made before the listener's id appears in the block, so that a second
     // instance that sees the id finds the turn too.
     launcher.instanceTurn = platform::Mutex::createNamed(turnMutexName(launcher.instanceName));
-    if (!launcher.instanceTurn) return false;
+    if (!launcher.instanceTurn) return "turn-mutex-not-made";
     const std::uint32_t messageId = platform::registerWindowMessage(launcher.instanceName);
     storeShared(block.messageId, messageId);
-    if (messageId == 0) return false;
+    if (messageId == 0) return "message-not-registered";
     storeShared(block.processId, platform::currentProcessId());
     launcher.listenerThread = platform::Thread::start(Launcher::listenerThreadMain, &launcher);
-    if (!launcher.listenerThread) return false;
+    if (!launcher.listenerThread) return "listener-not-started";
     storeShared(block.listenerThreadId, launcher.listenerThread.id());
-    return true;
+    return nullptr;
+}
+
+const char* handOverWord(HandOverResult result) {
+    switch (result) {
+    case HandOverResult::Posted: return "posted";
+    case HandOverResult::ArgumentsTooLarge: return "arguments-too-large";
+    case HandOverResult::NoListener: return "no-listener";
+    case HandOverResult::TurnTimedOut: return "turn-timed-out";
+    case HandOverResult::PostFailed: return "post-failed";
+    case HandOverResult::NotCopied: return "not-copied";
+    }
+    return "unknown";
+}
+
+// The arguments a second instance hands over, as the record shows them.
+void recordForwarded(const LaunchRecord& record, const ArgumentList& arguments) {
+    record.note("forwarded", {{"count", arguments.size()}, {"bytes", forwardedArgumentBytes(arguments)}});
+    for (std::size_t index = 0; index < arguments.size(); ++index)
+        record.note("forwarded argument", {{"index", index}, {"text", arguments[index]}});
 }
 
 } // namespace
 
 bool Launcher::decideInstanceRole() {
-    const auto files = launcherFiles(messageOwnerWindow);
+    const auto files = launcherFiles(messageOwner());
     return files && decideInstanceRoleFor(files->executable, files->settingsFile);
 }
 
 bool Launcher::decideInstanceRoleFor(const std::wstring& executable, const std::wstring& settingsFile) {
+    const auto noChannel = [this](const char* reason) {
+        record.note("single instance", {{"role", "none"}, {"reason", reason}});
+        return true;
+    };
     {
         const LayeredSettingsFile settings = openLayeredSettings(settingsFile);
-        if (settings.readValue(kApplicationSection, L"Application Type") == L"service") return true;
-        if (settings.readValue(kApplicationSection, L"Single Instance") != L"yes") return true;
+        if (settings.readValue(kApplicationSection, L"Application Type") == L"service") return noChannel("service");
+        if (settings.readValue(kApplicationSection, L"Single Instance") != L"yes") return noChannel("not-asked-for");
     }
     singleInstance = true;
     instanceName = instanceNameOf(executable);
@@ -69,20 +93,28 @@ bool Launcher::decideInstanceRoleFor(const std::wstring& executable, const std::
     instanceMapping = platform::SharedMemory::createNamed(instanceName, sizeof(SingleInstanceBlock));
     if (!instanceMapping) {
         singleInstance = false;
-        return true;
+        return noChannel("block-not-made");
     }
     isFirstInstance = instanceMapping.creationError() == 0;
     instanceBlock = instanceMapping.mapWritable();
     if (!instanceBlock) {
         turnChannelOff(*this);
-        return true;
+        return noChannel("block-not-mapped");
     }
 
     if (isFirstInstance) {
-        if (!openFirstInstance(*this)) turnChannelOff(*this);
+        if (const char* failure = openFirstInstance(*this)) {
+            turnChannelOff(*this);
+            return noChannel(failure);
+        }
+        record.note("single instance", {{"role", "first-instance"}, {"name", instanceName}});
         return true;
     }
-    return handOverArguments(blockOf(*this), instanceName, arguments) == HandOverResult::Posted;
+    record.note("single instance", {{"role", "second-instance"}, {"name", instanceName}});
+    if (record.enabled()) recordForwarded(record, arguments);
+    const HandOverResult handedOver = handOverArguments(blockOf(*this), instanceName, arguments);
+    record.note("hand-over", {{"result", handOverWord(handedOver)}});
+    return handedOver == HandOverResult::Posted;
 }
 
 void Launcher::closeInstanceChannel() {

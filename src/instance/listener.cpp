@@ -12,19 +12,20 @@
 
 namespace {
 
-// Whether the request is to be served; tells its launch that the argument
-// area has been copied. The area must be copied before this: the launch
-// holds its turn until it has closed its event, so an event that can still be
-// opened proves that the copy holds that launch's arguments. A launch that
-// has given up has closed its event, and its request is dropped.
-bool acceptRequest(const Launcher& launcher, const std::optional<platform::FileIdentity>& ownExecutable,
-                   std::uint32_t requestingThreadId) {
-    if (!ownExecutable || !threadRunsExecutable(requestingThreadId, *ownExecutable)) return false;
+// Null when the request is to be served, else why it is dropped; tells its
+// launch that the argument area has been copied. The area must be copied
+// before this: the launch holds its turn until it has closed its event, so
+// an event that can still be opened proves that the copy holds that launch's
+// arguments. A launch that has given up has closed its event, and its
+// request is dropped.
+const char* refuseRequest(const Launcher& launcher, const std::optional<platform::FileIdentity>& ownExecutable,
+                          std::uint32_t requestingThreadId) {
+    if (!ownExecutable || !threadRunsExecutable(requestingThreadId, *ownExecutable)) return "other-executable";
     const platform::Event copied =
         platform::Event::openForSetting(copiedEventName(launcher.instanceName, requestingThreadId));
-    if (!copied) return false;
+    if (!copied) return "launch-gave-up";
     copied.set();
-    return true;
+    return nullptr;
 }
 
 } // namespace
@@ -45,7 +46,12 @@ std::uint32_t Launcher::listenerThreadMain(void* argument) {
         request->requestingThreadId = static_cast<std::uint32_t>(message->wParam);
         request->messageId = messageId;
         std::memcpy(request->argumentArea.data(), block.argumentArea, request->argumentArea.size());
-        if (!acceptRequest(launcher, ownExecutable, request->requestingThreadId)) continue;
+        if (const char* refused = refuseRequest(launcher, ownExecutable, request->requestingThreadId)) {
+            launcher.record.note("request", {{"thread", request->requestingThreadId}, {"served", false},
+                                             {"reason", refused}});
+            continue;
+        }
+        launcher.record.note("request", {{"thread", request->requestingThreadId}, {"served", true}});
         // The thread is not waited for; it frees the request.
         const platform::Thread dispatch = platform::Thread::start(Launcher::dispatchRequest, request.get());
         if (dispatch) (void)request.release();

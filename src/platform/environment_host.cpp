@@ -15,6 +15,8 @@ bool setEnvironmentVariable(const std::wstring& name, const std::wstring& value)
     return setenv(host::toUtf8(name).c_str(), host::toUtf8(value).c_str(), 1) == 0;
 }
 
+bool removeEnvironmentVariable(const std::wstring& name) { return unsetenv(host::toUtf8(name).c_str()) == 0; }
+
 std::optional<std::wstring> expandEnvironmentStrings(const std::wstring& text) {
     // %NAME% references of variables that exist are replaced; others stay.
     std::wstring out;

@@ -24,6 +24,10 @@ bool setEnvironmentVariable(const std::wstring& name, const std::wstring& value)
     return SetEnvironmentVariableW(name.c_str(), value.c_str()) != 0;
 }
 
+bool removeEnvironmentVariable(const std::wstring& name) {
+    return SetEnvironmentVariableW(name.c_str(), nullptr) != 0;
+}
+
 std::optional<std::wstring> expandEnvironmentStrings(const std::wstring& text) {
     // Most expansions fit a buffer of twice the text: then one call does.
     // Otherwise the call answers with the size it needs, and a buffer of that

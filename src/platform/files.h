@@ -8,6 +8,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace platform {
 
@@ -51,6 +52,23 @@ bool setCurrentDirectory(const std::wstring& path);
 // CreateDirectoryW / RemoveDirectoryW; on failure lastError() holds the code.
 bool createDirectory(const std::wstring& path);
 bool removeDirectory(const std::wstring& path);
+
+// A file opened for appending (CreateFileW with FILE_APPEND_DATA, OPEN_ALWAYS),
+// shared with other readers and writers and with deletion, and not
+// inherited by child processes. Each append is one WriteFile, which the
+// system keeps whole against the appends of other threads and processes.
+class AppendFile {
+public:
+    // An empty object when the file cannot be opened or made.
+    static AppendFile open(const std::wstring& path);
+
+    [[nodiscard]] explicit operator bool() const noexcept { return static_cast<bool>(file_); }
+    // False when the bytes could not all be written.
+    [[nodiscard]] bool append(std::string_view bytes) const;
+
+private:
+    UniqueHandle file_;
+};
 
 // A read-only view of a whole file (CreateFileW, CreateFileMappingW,
 // MapViewOfFile). Released in the order view, mapping, file.

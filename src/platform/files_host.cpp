@@ -109,6 +109,19 @@ struct HostMapping final : host::HandleObject {
 };
 } // namespace
 
+AppendFile AppendFile::open(const std::wstring& path) {
+    AppendFile file;
+    const int fd = ::open(host::toNativePath(path).c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+    if (fd >= 0) file.file_.reset(new HostFile(fd));
+    return file;
+}
+
+bool AppendFile::append(std::string_view bytes) const {
+    if (!file_) return false;
+    const int fd = static_cast<const HostFile*>(static_cast<host::HandleObject*>(file_.get()))->fd;
+    return write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
+}
+
 MappedFile MappedFile::openReadOnly(const std::wstring& path) {
     MappedFile mapped;
     const int fd = open(host::toNativePath(path).c_str(), O_RDONLY);

@@ -60,6 +60,20 @@ bool setCurrentDirectory(const std::wstring& path) { return SetCurrentDirectoryW
 bool createDirectory(const std::wstring& path) { return CreateDirectoryW(path.c_str(), nullptr) != 0; }
 bool removeDirectory(const std::wstring& path) { return RemoveDirectoryW(path.c_str()) != 0; }
 
+AppendFile AppendFile::open(const std::wstring& path) {
+    AppendFile file;
+    file.file_.reset(CreateFileW(path.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                 nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    return file;
+}
+
+bool AppendFile::append(std::string_view bytes) const {
+    if (!file_ || bytes.size() > 0xFFFFFFFFu) return false;
+    DWORD written = 0;
+    return WriteFile(file_.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
+           written == bytes.size();
+}
+
 MappedFile MappedFile::openReadOnly(const std::wstring& path) {
     MappedFile mapped;
     mapped.file_.reset(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,

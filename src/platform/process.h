@@ -24,6 +24,11 @@ void releaseWindowFramework();
 
 [[nodiscard]] std::uint32_t currentProcessId();
 
+// Milliseconds since this process was created (GetProcessTimes against the
+// precise system time), as a user who started it would count them; 0 when
+// the creation time cannot be read.
+[[nodiscard]] double millisecondsSinceProcessCreation();
+
 // ExitProcess: ends the process at once with the code.
 [[noreturn]] void exitProcess(std::int32_t code);
 

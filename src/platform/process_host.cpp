@@ -2,12 +2,14 @@
 #include "platform/host_text.h"
 
 #include <limits.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <vector>
 
@@ -29,6 +31,23 @@ void useSystemDefaultThreadLocale() {}
 void touchWindowManager() {}
 
 std::uint32_t currentProcessId() { return static_cast<std::uint32_t>(getpid()); }
+
+double millisecondsSinceProcessCreation() {
+    // The process's start in clock ticks since boot is the 22nd field of
+    // /proc/self/stat, counted after the parenthesised command name.
+    std::ifstream file("/proc/self/stat");
+    std::string stat((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    const auto nameEnd = stat.rfind(')');
+    if (nameEnd == std::string::npos) return 0;
+    std::istringstream fields(stat.substr(nameEnd + 2));
+    std::string field;
+    for (int index = 3; index <= 22 && fields >> field; ++index) {}
+    timespec now{};
+    if (field.empty() || clock_gettime(CLOCK_BOOTTIME, &now) != 0) return 0;
+    const double started = std::stod(field) * 1000.0 / static_cast<double>(sysconf(_SC_CLK_TCK));
+    const double elapsed = static_cast<double>(now.tv_sec) * 1000.0 + static_cast<double>(now.tv_nsec) / 1e6;
+    return elapsed > started ? elapsed - started : 0;
+}
 
 void exitProcess(std::int32_t code) {
     std::fflush(nullptr);

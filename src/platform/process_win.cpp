@@ -17,6 +17,17 @@ void touchWindowManager() { DefWindowProcW(nullptr, 0, 0, 0); }
 
 std::uint32_t currentProcessId() { return GetCurrentProcessId(); }
 
+double millisecondsSinceProcessCreation() {
+    FILETIME created{}, exited{}, kernel{}, user{}, now{};
+    if (!GetProcessTimes(GetCurrentProcess(), &created, &exited, &kernel, &user)) return 0;
+    GetSystemTimePreciseAsFileTime(&now);
+    const auto ticks = [](const FILETIME& time) {
+        return (static_cast<unsigned long long>(time.dwHighDateTime) << 32) | time.dwLowDateTime;
+    };
+    // 100-nanosecond ticks; a clock set back meanwhile gives 0.
+    return ticks(now) > ticks(created) ? static_cast<double>(ticks(now) - ticks(created)) / 10000.0 : 0;
+}
+
 void exitProcess(std::int32_t code) { ExitProcess(static_cast<UINT>(code)); }
 
 ObservedProcess ObservedProcess::open(std::uint32_t processId) {

@@ -13,4 +13,14 @@ std::string toThreadAnsi(const std::wstring& text) {
     return result;
 }
 
+std::wstring fromThreadAnsi(std::string_view text) {
+    if (text.empty() || text.size() > 0x7FFFFFFF) return {};
+    const int length = static_cast<int>(text.size());
+    const int size = MultiByteToWideChar(CP_THREAD_ACP, 0, text.data(), length, nullptr, 0);
+    if (size <= 0) return {};
+    std::wstring result(static_cast<std::size_t>(size), L'\0');
+    MultiByteToWideChar(CP_THREAD_ACP, 0, text.data(), length, result.data(), size);
+    return result;
+}
+
 } // namespace platform

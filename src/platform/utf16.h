@@ -3,6 +3,7 @@
 // on the host, so every conversion between wide text and UTF-16 (Java
 // strings, UTF-16 files) lives here.
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -30,3 +31,25 @@ void appendUtf8(std::string& out, char32_t codePoint);
 [[nodiscard]] std::string toUtf16LittleEndian(std::wstring_view text);
 // Wide text from UTF-16 LE bytes; an odd last byte is ignored.
 [[nodiscard]] std::wstring fromUtf16LittleEndian(std::string_view bytes);
+
+// Calls visit(code point, unpaired) for each character of the wide text, in
+// order: a surrogate pair as the one code point it encodes, an unpaired
+// surrogate as its own value with unpaired set.
+template <typename Visit>
+void forEachCodePoint(std::wstring_view text, Visit visit) {
+    const auto isHigh = [](std::uint32_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; };
+    const auto isLow = [](std::uint32_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; };
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto unit = static_cast<std::uint32_t>(text[i]);
+        if constexpr (sizeof(wchar_t) == 2) {
+            if (isHigh(unit) && i + 1 < text.size() && isLow(static_cast<std::uint32_t>(text[i + 1]))) {
+                visit(static_cast<char32_t>(0x10000 + ((unit - 0xD800) << 10) +
+                                            (static_cast<std::uint32_t>(text[i + 1]) - 0xDC00)),
+                      false);
+                ++i;
+                continue;
+            }
+        }
+        visit(static_cast<char32_t>(unit), isHigh(unit) || isLow(unit));
+    }
+}

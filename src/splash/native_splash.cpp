@@ -6,6 +6,7 @@
 #include "core/launcher.h"
 #include "platform/files.h"
 #include "platform/library.h"
+#include "splash/splash_window.h"
 #include "vmoptions/option_text.h"
 #include "vmoptions/path_rules.h"
 
@@ -36,27 +37,46 @@ std::wstring nativeSplashLibraryPath(const std::wstring& jvmLibraryPath, const s
 }
 
 bool Launcher::startSplash() {
-    const auto settingsPath = settingsFilePath(messageOwnerWindow);
+    const auto settingsPath = settingsFilePath(messageOwner());
     if (!settingsPath) return false;
     std::wstring preferNative;
     {
-        const ProfileSettingsFile settings(*settingsPath);
+        const ProfileSettingsFile settings(*settingsPath, record);
         splashImagePath = settings.readValue(L"Display", L"Splash Screen");
         splashShadowText = settings.readValue(L"Display", L"Splash Screen Shadow");
         preferNative = settings.readValue(L"Display", L"Preffer Native Splash Screen");
     }
-    if (splashImagePath.empty()) return true;
+    if (splashImagePath.empty()) {
+        record.note("splash", {{"kind", "none"}, {"reason", "no-image"}});
+        return true;
+    }
     if (isYesInAnyCase(preferNative)) {
         const std::wstring library = nativeSplashLibraryPath(jvmLibraryPath, kNativeSplashLibrary);
-        if (!library.empty() && startNativeSplash(library)) return true;
+        if (library.empty()) {
+            if (record.enabled())
+                record.note("native splash",
+                            {{"library", nativeSplashLibraryCandidate(jvmLibraryPath, kNativeSplashLibrary)},
+                             {"started", false}, {"reason", "not-found"}});
+        } else if (startNativeSplash(library)) {
+            record.note("splash", {{"kind", "native"}, {"library", library}, {"image", splashImagePath}});
+            return true;
+        }
     }
     startSplashWindow();
+    if (splashWindow)
+        record.note("splash", {{"kind", "window"}, {"image", splashImagePath},
+                               {"shadow", wantsSplashShadow(splashShadowText)}});
+    else
+        record.note("splash", {{"kind", "none"}, {"reason", "thread-not-started"}});
     return true;
 }
 
 bool Launcher::startNativeSplash(const std::wstring& libraryPath) {
     platform::Library library = platform::Library::loadWithOwnDependencies(libraryPath);
-    if (!library) return false;
+    if (!library) {
+        record.note("native splash", {{"library", libraryPath}, {"started", false}, {"reason", "not-loaded"}});
+        return false;
+    }
     const auto init = reinterpret_cast<SplashInitFunction>(library.symbol("SplashInit"));
     const auto loadFile = reinterpret_cast<SplashLoadFileFunction>(library.symbol("SplashLoadFile"));
     const auto setFileJarName = reinterpret_cast<SplashSetFileJarNameFunction>(library.symbol("SplashSetFileJarName"));
@@ -64,7 +84,10 @@ bool Launcher::startNativeSplash(const std::wstring& libraryPath) {
     // The runtime's library stays loaded for the life of the process, also
     // when it cannot start: its SplashClose is still to be called.
     library.keepLoaded();
-    if (!init || !loadFile || !setFileJarName) return false;
+    if (!init || !loadFile || !setFileJarName) {
+        record.note("native splash", {{"library", libraryPath}, {"started", false}, {"reason", "missing-export"}});
+        return false;
+    }
     const std::string imageName = toAnsi(splashImagePath);
     init();
     (void)loadFile(imageName.c_str());

@@ -43,7 +43,13 @@ bool ExceptionDialog::onMessage(unsigned message, std::uintptr_t wParam, std::in
 
 bool Launcher::showExceptionDialog(jthrowable exception) {
     const std::wstring trace = exceptionStackTrace(exception);
-    if (trace.empty()) return false;  // nothing to show: the application goes on
+    if (trace.empty()) {
+        record.note("exception dialog", {{"shown", false}, {"reason", "no-stack-trace"}});
+        return false;  // nothing to show: the application goes on
+    }
     ExceptionDialog dialog(trace);
-    return dialog.askWhetherToStop(platform::activeWindow());
+    record.note("exception dialog", {{"shown", true}});
+    const bool stop = dialog.askWhetherToStop(platform::activeWindow());
+    record.note("exception dialog", {{"choice", stop ? "stop" : "ignore"}});
+    return stop;
 }

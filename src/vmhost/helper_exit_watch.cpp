@@ -11,8 +11,8 @@ namespace {
 std::atomic<const HelperExitWatch*> activeWatch{nullptr};
 } // namespace
 
-HelperExitWatch::HelperExitWatch(const Launcher& launcher, std::wstring message)
-    : launcher_(launcher), message_(std::move(message)) {
+HelperExitWatch::HelperExitWatch(const Launcher& launcher, MessageId id, std::wstring message)
+    : launcher_(launcher), id_(id), message_(std::move(message)) {
     activeWatch.store(this);
 }
 
@@ -23,6 +23,8 @@ void HelperExitWatch::onVmExit() {
     if (!watch) return;
     // The VM has stopped every Java thread by now and is taking itself down:
     // no JNI here, only the message and the end.
-    showErrorMessage(watch->launcher_.messageOwnerWindow, watch->message_);
+    const Launcher& launcher = watch->launcher_;
+    showErrorText(launcher.messageOwner(), watch->id_, watch->message_);
+    launcher.record.note("exit", {{"code", -1}, {"reason", "launcher-helper-gave-up"}});
     platform::exitProcess(-1);
 }

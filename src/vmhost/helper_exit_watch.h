@@ -5,6 +5,8 @@
 // exists, such an exit is the helper's: the VM's exit hook shows the watch's
 // message and ends the process with -1 instead.
 
+#include "core/messages.h"
+
 #include <string>
 
 class Launcher;
@@ -13,7 +15,7 @@ class HelperExitWatch {
 public:
     // One watch at a time; the message box is owned by the launcher's
     // message owner window at the time of the exit.
-    HelperExitWatch(const Launcher& launcher, std::wstring message);
+    HelperExitWatch(const Launcher& launcher, MessageId id, std::wstring message);
     ~HelperExitWatch();
     HelperExitWatch(const HelperExitWatch&) = delete;
     HelperExitWatch& operator=(const HelperExitWatch&) = delete;
@@ -24,5 +26,6 @@ public:
 
 private:
     const Launcher& launcher_;
+    MessageId id_;
     std::wstring message_;
 };

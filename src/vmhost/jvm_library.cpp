@@ -21,32 +21,36 @@ constexpr std::array<const wchar_t*, 7> kRuntimeCLibraries = {
 // path before jvm.dll, whose imports of it then resolve to these: the
 // search would look in the current directory before "Path". They stay loaded
 // with the JVM library.
-void preloadRuntimeCLibraries(const std::wstring& jvmLibraryPath) {
+void preloadRuntimeCLibraries(const std::wstring& jvmLibraryPath, const LaunchRecord& record) {
     const std::wstring bin = runtimeBinFolderOf(jvmLibraryPath) + L"\\";
     for (const wchar_t* name : kRuntimeCLibraries) {
         const std::wstring path = bin + name;
-        if (platform::fileExists(path)) platform::Library::loadFullPath(path).keepLoaded();
+        if (!platform::fileExists(path)) continue;
+        platform::Library library = platform::Library::loadFullPath(path);
+        record.note("runtime library", {{"path", path}, {"loaded", static_cast<bool>(library)}});
+        library.keepLoaded();
     }
 }
 
 // Message 202 with text 212; the error code is read once both texts are
 // loaded, right before formatting.
-void reportMissingCreateEntry(platform::WindowHandle owner) {
+void reportMissingCreateEntry(const MessageOwner& owner) {
     const std::wstring format = loadMessage(MessageId::WindowsException);
     const std::wstring missing = loadMessage(MessageId::CreateJavaVmMissing);
     const auto error = static_cast<std::int32_t>(platform::lastError());
-    showErrorMessage(owner, formatMessage(format, missing, error));
+    showErrorText(owner, MessageId::WindowsException, formatMessage(format, missing, error));
 }
 
 } // namespace
 
 bool Launcher::loadJvmLibrary(const std::wstring& path) {
-    preloadRuntimeCLibraries(path);
+    preloadRuntimeCLibraries(path, record);
     platform::Library library = platform::Library::loadFullPath(path);
     if (!library) {
         const std::wstring format = loadMessage(MessageId::JvmLibraryLoadFailed);
         const auto error = static_cast<std::int32_t>(platform::lastError());
-        showErrorMessage(messageOwnerWindow, formatMessage(format, path, error));
+        record.note("jvm library", {{"path", path}, {"loaded", false}, {"error", error}});
+        showErrorText(messageOwner(), MessageId::JvmLibraryLoadFailed, formatMessage(format, path, error));
         return false;
     }
     createJavaVmEntry = reinterpret_cast<CreateJavaVmFunction>(library.symbol("JNI_CreateJavaVM"));
@@ -59,8 +63,12 @@ bool Launcher::loadJvmLibrary(const std::wstring& path) {
             reinterpret_cast<FindClassFromBootLoaderFunction>(library.symbol("JVM_FindClassFromBootLoader"));
     // Once loaded, the JVM library is never freed, whatever it lacks.
     library.keepLoaded();
+    record.note("jvm library", {{"path", path}, {"loaded", true},
+                                {"JNI_CreateJavaVM", createJavaVmEntry != nullptr},
+                                {"JNI_GetDefaultJavaVMInitArgs", defaultInitArgsEntry != nullptr},
+                                {"JVM_FindClassFromBootLoader", findBootClassEntry != nullptr}});
     if (!createJavaVmEntry || !defaultInitArgsEntry) {
-        reportMissingCreateEntry(messageOwnerWindow);
+        reportMissingCreateEntry(messageOwner());
         return false;
     }
     return true;

@@ -11,6 +11,16 @@ namespace {
 
 enum class ClassPresence { Present, Missing, Unknown };
 
+// One step of the route to main, in the record.
+void recordRoute(const Launcher& launcher, const char* route, const char* result) {
+    const LaunchRecord& record = launcher.record;
+    if (!record.enabled()) return;
+    record.note("main class",
+                {RecordFact::setting("name", launcher.mainClassName,
+                                     record.isEmbedded(L"Java Runtime Environment", L"Main Class")),
+                 {"route", route}, {"result", result}});
+}
+
 // Class.forName(name, false, ClassLoader.getSystemClassLoader()): the class
 // is loaded as the runtime's launcher helper loads it, and not initialised,
 // so that its static initialiser runs no earlier than under the helper.
@@ -47,51 +57,69 @@ jclass loadThroughHelper(Launcher& launcher, bool& missingReported) {
         return nullptr;
     };
     jclass helper = launcher.findBootClassEntry(env, "sun/launcher/LauncherHelper");
-    if (!helper) return giveUp();
+    if (!helper) {
+        recordRoute(launcher, "launcher-helper", "no-helper");
+        return giveUp();
+    }
     jmethodID checkAndLoadMain =
         env->GetStaticMethodID(helper, "checkAndLoadMain", "(ZILjava/lang/String;)Ljava/lang/Class;");
-    if (!checkAndLoadMain) return giveUp();
+    if (!checkAndLoadMain) {
+        recordRoute(launcher, "launcher-helper", "no-checkAndLoadMain");
+        return giveUp();
+    }
     std::wstring dotted = launcher.mainClassName;
     std::replace(dotted.begin(), dotted.end(), L'/', L'.');
     jstring name = newJavaString(env, dotted);
-    if (!name) return giveUp();
+    if (!name) {
+        recordRoute(launcher, "launcher-helper", "name-not-made");
+        return giveUp();
+    }
 
     // The helper ends the process when it cannot use the class: whether the
     // class itself is there is asked first, so that the message can say
     // which of the two is wrong.
     const ClassPresence presence = probeClass(env, name);
     if (presence == ClassPresence::Missing) {
+        recordRoute(launcher, "launcher-helper", "class-missing");
         env->ExceptionDescribe();
-        showErrorMessage(launcher.messageOwnerWindow, MessageId::MainClassNotFound, launcher.mainClassName);
+        showErrorMessage(launcher.messageOwner(), MessageId::MainClassNotFound, launcher.mainClassName);
         missingReported = true;
         return nullptr;
     }
-    const HelperExitWatch watch(launcher, presence == ClassPresence::Present
-                                              ? loadMessage(MessageId::MainMethodMissing)
-                                              : formatMessage(loadMessage(MessageId::MainClassNotFound),
-                                                              launcher.mainClassName));
+    const bool present = presence == ClassPresence::Present;
+    const HelperExitWatch watch(
+        launcher, present ? MessageId::MainMethodMissing : MessageId::MainClassNotFound,
+        present ? loadMessage(MessageId::MainMethodMissing)
+                : formatMessage(loadMessage(MessageId::MainClassNotFound), launcher.mainClassName));
     auto* mainClass =
         static_cast<jclass>(env->CallStaticObjectMethod(helper, checkAndLoadMain, JNI_TRUE, jint{1}, name));
-    return mainClass && !exceptionPending(env) ? mainClass : giveUp();
+    const bool loaded = mainClass && !exceptionPending(env);
+    recordRoute(launcher, "launcher-helper", loaded ? "class-loaded" : "no-class");
+    return loaded ? mainClass : giveUp();
 }
 
 // FindClass with the slash-form name, as modified UTF-8 from the VM itself.
-jclass loadDirectly(JNIEnv* env, const std::wstring& mainClassName, platform::WindowHandle owner) {
+jclass loadDirectly(const Launcher& launcher) {
+    JNIEnv* env = launcher.jniEnv;
+    const std::wstring& mainClassName = launcher.mainClassName;
     jstring name = newJavaString(env, mainClassName);
     if (!name) {
-        showErrorMessage(owner, MessageId::MainClassLoadFailed, mainClassName);
+        recordRoute(launcher, "find-class", "name-not-made");
+        showErrorMessage(launcher.messageOwner(), MessageId::MainClassLoadFailed, mainClassName);
         return nullptr;
     }
     const char* utf = env->GetStringUTFChars(name, nullptr);
     if (!utf) {
+        recordRoute(launcher, "find-class", "name-not-read");
         env->ExceptionDescribe();
         return nullptr;
     }
     jclass mainClass = env->FindClass(utf);
     env->ReleaseStringUTFChars(name, utf);
+    recordRoute(launcher, "find-class", mainClass ? "class-loaded" : "class-missing");
     if (!mainClass) {
         env->ExceptionDescribe();
-        showErrorMessage(owner, MessageId::MainClassNotFound, mainClassName);
+        showErrorMessage(launcher.messageOwner(), MessageId::MainClassNotFound, mainClassName);
     }
     return mainClass;
 }
@@ -110,6 +138,7 @@ bool isNoSuchMethodError(JNIEnv* env, jthrowable exception) {
 // the class's static initialiser.
 void onApplicationException(Launcher& launcher, jthrowable exception) {
     launcher.closeSplashWindow();
+    launcher.record.note("exception", {{"left-by", "the-application"}, {"failure-check", launcher.failureCheck}});
     if (launcher.failureCheck && launcher.showExceptionDialog(exception)) (void)launcher.callSystemExit();
 }
 
@@ -120,6 +149,7 @@ void onApplicationException(Launcher& launcher, jthrowable exception) {
 jmethodID findMain(Launcher& launcher, jclass mainClass) {
     JNIEnv* env = launcher.jniEnv;
     jmethodID main = env->GetStaticMethodID(mainClass, "main", "([Ljava/lang/String;)V");
+    launcher.record.note("main method", {{"found", main != nullptr}});
     if (main) return main;
     jthrowable exception = env->ExceptionOccurred();
     if (exception && !isNoSuchMethodError(env, exception)) {
@@ -130,7 +160,7 @@ jmethodID findMain(Launcher& launcher, jclass mainClass) {
     // A conforming VM leaves NoSuchMethodError pending: it is printed for the
     // error stream, and the user is told.
     if (exception) env->ExceptionDescribe();
-    showErrorMessage(launcher.messageOwnerWindow, loadMessage(MessageId::MainMethodMissing));
+    showErrorMessage(launcher.messageOwner(), MessageId::MainMethodMissing);
     return nullptr;
 }
 
@@ -144,7 +174,7 @@ bool callMain(Launcher& launcher) {
         mainClass = loadThroughHelper(launcher, missingReported);
         if (missingReported) return false;
     }
-    if (!mainClass) mainClass = loadDirectly(env, launcher.mainClassName, launcher.messageOwnerWindow);
+    if (!mainClass) mainClass = loadDirectly(launcher);
     if (!mainClass) return false;
     const jmethodID main = findMain(launcher, mainClass);
     if (!main) return false;
@@ -157,9 +187,12 @@ bool callMain(Launcher& launcher) {
 
     // Releases the single-instance requests that wait for the application.
     if (launcher.mainStartedEvent) launcher.mainStartedEvent.set();
+    launcher.record.note("main", {{"called", true}, {"arguments", launcher.arguments.size()}});
     env->CallStaticVoidMethod(mainClass, main, javaArguments);
 
-    if (jthrowable exception = env->ExceptionOccurred()) onApplicationException(launcher, exception);
+    jthrowable exception = env->ExceptionOccurred();
+    launcher.record.note("main", {{"returned", true}, {"exception", exception != nullptr}});
+    if (exception) onApplicationException(launcher, exception);
     return true;
 }
 
@@ -174,7 +207,10 @@ bool Launcher::invokeMainClass() {
     }
     // IBM runtimes: the VM thread stays until the VM ends the process. Any
     // other VM waits in the teardown for the application's last thread.
-    if (ibmRuntime) platform::sleepForever();
+    if (ibmRuntime) {
+        record.note("vm thread", {{"waits-for", "the-end-of-the-process"}, {"reason", "ibm-runtime"}});
+        platform::sleepForever();
+    }
     return javaVm->DetachCurrentThread() == JNI_OK;
 }
 

@@ -5,6 +5,7 @@
 #include "vmhost/helper_exit_watch.h"
 #include "vmhost/jni_interface.h"
 
+#include <atomic>
 #include <type_traits>
 #include <vector>
 
@@ -17,11 +18,20 @@ static_assert(std::is_same_v<decltype(JNINativeInterface_::FindClass), jclass(__
 
 namespace {
 
+// The record in which the exit hook notes the code the VM ends the process
+// with: the VM calls it with nothing but the code.
+std::atomic<const LaunchRecord*> exitRecord{nullptr};
+
 // Hooks the VM calls on exit and abort; each returns at once so that the VM
 // goes on with its own exit or abort, but for the exit of a launcher helper
 // that gave up on the main class, which is reported.
-void JNICALL vmExitHook(jint) { HelperExitWatch::onVmExit(); }
-void JNICALL vmAbortHook() {}
+void JNICALL vmExitHook(jint code) {
+    HelperExitWatch::onVmExit();  // which ends the process itself when the helper gave up
+    if (const LaunchRecord* record = exitRecord.load()) record->note("exit", {{"code", code}, {"reason", "System.exit"}});
+}
+void JNICALL vmAbortHook() {
+    if (const LaunchRecord* record = exitRecord.load()) record->note("vm", {{"aborted", true}});
+}
 
 char abortOption[] = "abort";
 char exitOption[] = "exit";
@@ -42,11 +52,16 @@ std::wstring creationFailureReason(jint result) {
 } // namespace
 
 void Launcher::settleVmThreadStackSize() {
-    if (vmThreadStackSize != 0) return;
+    if (vmThreadStackSize != 0) {
+        record.note("vm thread stack", {{"bytes", vmThreadStackSize}, {"from", "-Xss"}});
+        return;
+    }
     JDK1_1InitArgs defaults{};
     defaults.version = JNI_VERSION_1_1;
     if (defaultInitArgsEntry) (void)defaultInitArgsEntry(&defaults);
     vmThreadStackSize = defaults.javaStackSize > 0 ? defaults.javaStackSize : 0;
+    record.note("vm thread stack", {{"bytes", vmThreadStackSize},
+                                    {"from", vmThreadStackSize > 0 ? "runtime-default" : "system-default"}});
 }
 
 std::int32_t Launcher::runVmThread() {
@@ -58,11 +73,22 @@ std::int32_t Launcher::runVmThread() {
         code = thread.exitCode().value_or(1);
     } else {
         // Without a thread of its own the VM runs on this one.
+        record.note("vm thread", {{"started", false}, {"runs-on", "main-thread"}});
         code = vmThreadMain(this);
     }
-    if (code == 0) return 0;
+    record.note("vm thread", {{"ended", true}, {"code", code}});
+    if (code == 0) {
+        exitReason = "main-returned";
+        return 0;
+    }
+    exitReason = "vm-or-main-failed";
     nativeSplashClose.fire();
     return -1;
+}
+
+void Launcher::forgetVmExit() {
+    const LaunchRecord* ours = &record;
+    exitRecord.compare_exchange_strong(ours, nullptr);
 }
 
 std::uint32_t Launcher::vmThreadMain(void* argument) {
@@ -90,15 +116,21 @@ bool Launcher::createVm() {
     arguments.options = options.data();
     arguments.ignoreUnrecognized = JNI_FALSE;
 
+    if (record.enabled()) {
+        exitRecord = &record;
+        record.note("vm creation", {{"library", jvmLibraryPath}, {"options", vmOptions.size()},
+                                    {"hooks", "abort,exit"}});
+    }
     const jint result =
         createJavaVmEntry ? createJavaVmEntry(&javaVm, reinterpret_cast<void**>(&jniEnv), &arguments) : JNI_ERR;
+    record.note("vm creation", {{"result", result}});
     if (result != JNI_OK) {
         // Nothing the failed call left behind may reach the teardown.
         javaVm = nullptr;
         jniEnv = nullptr;
         const std::wstring format = loadMessage(MessageId::JniExceptionWithReason);
-        showErrorMessage(messageOwnerWindow,
-                         formatMessage(format, loadMessage(MessageId::CreateVmFailed), creationFailureReason(result)));
+        showErrorText(messageOwner(), MessageId::JniExceptionWithReason,
+                      formatMessage(format, loadMessage(MessageId::CreateVmFailed), creationFailureReason(result)));
         return false;
     }
     redirectStandardStreams();

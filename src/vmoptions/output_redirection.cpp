@@ -110,13 +110,18 @@ platform::ErrorCode createParentDirectories(const std::wstring& fileName) {
 
 void Launcher::redirectStandardStreams() {
     expandTimeStamps(outputFile, errorFile);
-    const auto redirect = [this](const std::wstring& name, bool append, StandardStream target) {
+    const auto redirect = [this](const std::wstring& name, bool append, StandardStream target, const wchar_t* key) {
         if (name.empty()) return;
+        const bool redirected = redirectStream(name, append, target);
+        if (record.enabled())
+            record.note("redirection", {{"stream", target == StandardStream::Output ? "System.out" : "System.err"},
+                                        RecordFact::setting("file", name, record.isEmbedded(L"Application", key)),
+                                        {"append", append}, {"redirected", redirected}});
         // A stream that cannot be replaced stays as it was; the reason is printed.
-        if (!redirectStream(name, append, target) && jniEnv->ExceptionOccurred()) jniEnv->ExceptionDescribe();
+        if (!redirected && jniEnv->ExceptionOccurred()) jniEnv->ExceptionDescribe();
     };
-    redirect(outputFile, appendOutput, StandardStream::Output);
-    redirect(errorFile, appendError, StandardStream::Error);
+    redirect(outputFile, appendOutput, StandardStream::Output, L"Output File");
+    redirect(errorFile, appendError, StandardStream::Error, L"Error File");
 }
 
 bool Launcher::redirectStream(const std::wstring& fileName, bool append, StandardStream target) {

@@ -237,31 +237,36 @@ struct LayerCase {
     const wchar_t* fileText;
     const wchar_t* embeddedValue;  // of [Java Runtime Environment] "Virtual Machine Parameters"; null for none
     const wchar_t* expected;
+    // What the launch record notes of the read: where the value came from,
+    // and the value as it is shown (an embedded one is not written).
+    const char* recorded;
 };
 
 const LayerCase kLayerCases[] = {
     {"OwnSectionWinsOverCompanion",
      L"[Java Runtime Environment]\r\nVirtual Machine Parameters=-Xmx1g\r\n"
      L"[Java Runtime Environment+]\r\nVirtual Machine Parameters=-Dx=1\r\n",
-     nullptr, L"-Xmx1g"},
+     nullptr, L"-Xmx1g", "value=\"-Xmx1g\" from=section"},
     {"OwnSectionReplacesEmbedded", L"[Java Runtime Environment]\r\nVirtual Machine Parameters=-Xmx1g\r\n"
                                    L"[Java Runtime Environment+]\r\nVirtual Machine Parameters=-Dx=1\r\n",
-     L"-Xmx512m", L"-Xmx1g"},
+     L"-Xmx512m", L"-Xmx1g", "value=\"-Xmx1g\" from=section"},
     {"EmbeddedExtendedByCompanion", L"[Java Runtime Environment+]\r\nVirtual Machine Parameters=-Dx=1\r\n", L"-Xmx512m",
-     L"-Xmx512m -Dx=1"},
+     L"-Xmx512m -Dx=1", "value=(embedded) from=embedded+companion companion=\"-Dx=1\""},
     {"EmptyOwnValueTakesCompanion",
      L"[Java Runtime Environment]\r\nVirtual Machine Parameters=\r\n"
      L"[Java Runtime Environment+]\r\nVirtual Machine Parameters=-Xmx512m\r\n",
-     nullptr, L" -Xmx512m"},
+     nullptr, L" -Xmx512m", "value=\" -Xmx512m\" from=companion"},
     {"CompanionWithLeadingSpaceGetsNoSecond",
-     L"[Java Runtime Environment+]\r\nVirtual Machine Parameters=\" -Dx=1\"\r\n", L"-Xmx512m", L"-Xmx512m -Dx=1"},
+     L"[Java Runtime Environment+]\r\nVirtual Machine Parameters=\" -Dx=1\"\r\n", L"-Xmx512m", L"-Xmx512m -Dx=1",
+     "value=(embedded) from=embedded+companion companion=\" -Dx=1\""},
     {"CompanionWithLeadingSpaceAlone", L"[Java Runtime Environment+]\r\nVirtual Machine Parameters=\" -Dx=1\"\r\n",
-     nullptr, L" -Dx=1"},
-    {"EmbeddedAlone", L"[Application]\r\nCmd=x\r\n", L"-Xmx512m", L"-Xmx512m"},
+     nullptr, L" -Dx=1", "value=\" -Dx=1\" from=companion"},
+    {"EmbeddedAlone", L"[Application]\r\nCmd=x\r\n", L"-Xmx512m", L"-Xmx512m", "value=(embedded) from=embedded"},
     {"CompanionNameWithoutRegardToCase", L"[JAVA RUNTIME ENVIRONMENT+]\r\nvirtual machine parameters=-Dx=1\r\n",
-     L"-Xmx512m", L"-Xmx512m -Dx=1"},
-    {"CompanionOfAnotherKeyNotUsed", L"[Java Runtime Environment+]\r\nMain Class=a.B\r\n", L"-Xmx512m", L"-Xmx512m"},
-    {"NothingAnywhere", L"", nullptr, L""},
+     L"-Xmx512m", L"-Xmx512m -Dx=1", "value=(embedded) from=embedded+companion companion=\"-Dx=1\""},
+    {"CompanionOfAnotherKeyNotUsed", L"[Java Runtime Environment+]\r\nMain Class=a.B\r\n", L"-Xmx512m", L"-Xmx512m",
+     "value=(embedded) from=embedded"},
+    {"NothingAnywhere", L"", nullptr, L"", "value=\"\" from=none"},
 };
 
 class LayeredSettings : public SettingsFileTest, public testing::WithParamInterface<LayerCase> {};
@@ -273,8 +278,40 @@ TEST_P(LayeredSettings, CombinesOwnSectionEmbeddedValueAndCompanion) {
         embedded.appendSection(L"Java Runtime Environment");
         embedded.appendEntry(L"Virtual Machine Parameters", c.embeddedValue);
     }
-    const LayeredSettingsFile file(write(L"app.ini", c.fileText), std::move(embedded));
+    LaunchRecord record;
+    record.openFile(folder / L"launch.log");
+    const LayeredSettingsFile file(write(L"app.ini", c.fileText), std::move(embedded), record);
     EXPECT_EQ(file.readValue(L"Java Runtime Environment", L"Virtual Machine Parameters"), c.expected);
+
+    const std::string line = portable::readBytes(folder / L"launch.log");
+    const std::string expected = " setting: section=\"Java Runtime Environment\" key=\"Virtual Machine Parameters\" " +
+                                 std::string(c.recorded) + "\r\n";
+    EXPECT_EQ(line.substr(line.find(' ')), expected);
+    EXPECT_EQ(record.isEmbedded(L"Java Runtime Environment", L"Virtual Machine Parameters"),
+              std::string(c.recorded).find("(embedded)") != std::string::npos)
+        << "what is made of an embedded value is withheld too";
+}
+
+// The key to the embedded settings is never written, only whether it is set;
+// the per-user file names itself as the layer of what it gives.
+TEST_F(SettingsFileTest, RecordWithholdsTheUpgradeCodeAndNamesThePerUserFile) {
+    LaunchRecord record;
+    record.openFile(folder / L"launch.log");
+    const std::wstring path = write(L"app.ini", L"[Product Information]\r\nUpgrade Code={0C4E51A2-7D3B}\r\n"
+                                                L"Product Name=Viewer\r\n[Java Runtime Environment]\r\nJRE Path=C:\\jre\r\n");
+    const ProfileSettingsFile product(path, record);
+    EXPECT_EQ(product.readValue(L"Product Information", L"Upgrade Code"), L"{0C4E51A2-7D3B}");
+    EXPECT_EQ(product.readValue(L"Product Information", L"Product Name"), L"Viewer");
+    const ProfileSettingsFile perUser(path, record, "per-user-file");
+    EXPECT_EQ(perUser.readValue(L"Java Runtime Environment", L"JRE Path"), L"C:\\jre");
+
+    const std::string text = portable::readBytes(folder / L"launch.log");
+    EXPECT_EQ(text.find("0C4E51A2"), std::string::npos) << text;
+    EXPECT_NE(text.find(" setting: section=\"Product Information\" key=\"Upgrade Code\" value=(set) from=section\r\n"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find(" key=\"Product Name\" value=\"Viewer\" from=section\r\n"), std::string::npos) << text;
+    EXPECT_NE(text.find(" key=\"JRE Path\" value=\"C:\\jre\" from=per-user-file\r\n"), std::string::npos) << text;
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, LayeredSettings, testing::ValuesIn(kLayerCases),

@@ -23,6 +23,7 @@ protected:
         SetEnvironmentVariableW(L"RECORDING_CHILD_EXIT_CODE", nullptr);
         SetEnvironmentVariableW(L"RECORDING_CHILD_SLEEP_MS", nullptr);
         SetEnvironmentVariableW(L"RECORDING_CHILD_HOLD", nullptr);
+        SetEnvironmentVariableW(L"RECORDING_CHILD_ENDED", nullptr);
     }
     std::wstring recordedCommandLine() const {
         const std::string bytes = testsupport::readFile(output);
@@ -49,13 +50,15 @@ TEST_F(PairedExecutable, NotWaitedForReturnsZeroWhileTheChildRuns) {
     ASSERT_TRUE(hold);
     SetEnvironmentVariableW(L"RECORDING_CHILD_EXIT_CODE", L"7");
     SetEnvironmentVariableW(L"RECORDING_CHILD_HOLD", holdName.c_str());
+    const std::wstring ended = output + L".ended";
+    SetEnvironmentVariableW(L"RECORDING_CHILD_ENDED", ended.c_str());
     launcher.waitForPairedExecutable = false;
     EXPECT_EQ(launcher.runPairedExecutable(), 0);
-    EXPECT_FALSE(testsupport::fileExists(output + L".ended")) << "returned only after the child ended";
+    EXPECT_FALSE(testsupport::fileExists(ended)) << "returned only after the child ended";
     SetEvent(hold);
     // The child ran on and recorded the same command line.
-    for (int i = 0; i < 200 && !testsupport::fileExists(output + L".ended"); ++i) Sleep(50);
-    EXPECT_TRUE(testsupport::fileExists(output + L".ended"));
+    for (int i = 0; i < 200 && !testsupport::fileExists(ended); ++i) Sleep(50);
+    EXPECT_TRUE(testsupport::fileExists(ended));
     EXPECT_EQ(recordedCommandLine(), std::wstring(GetCommandLineW()));
     CloseHandle(hold);
 }

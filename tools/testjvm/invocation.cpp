@@ -208,6 +208,17 @@ struct Jdk11InitArgs {
     jint debugPort;
 };
 
+// A variable of the process's environment; null when it is not set.
+Field variable(const wchar_t* name) {
+    SetLastError(0);
+    const DWORD size = GetEnvironmentVariableW(name, nullptr, 0);
+    if (size == 0) return GetLastError() == ERROR_ENVVAR_NOT_FOUND ? Field(std::nullopt) : Field(L"");
+    std::wstring value(size, L'\0');
+    const DWORD length = GetEnvironmentVariableW(name, value.data(), size);
+    value.resize(length < size ? length : 0);
+    return value;
+}
+
 } // namespace
 
 const JNIInvokeInterface_* invokeInterface() {
@@ -262,6 +273,7 @@ jint JNICALL JNI_CreateJavaVM(JavaVM** pvm, void** penv, void* argumentsPointer)
     record("private-bytes", {std::to_wstring(privateBytes())});
     const std::vector<std::wstring> modules = loadedModules();
     record("modules", std::vector<Field>(modules.begin(), modules.end()));
+    for (const wchar_t* name : {L"QZ_JVM_PATH", L"QZ_JVM_HOME", L"QZ_LAUNCHER_LOG"}) record("environment", {name, variable(name)});
     void(JNICALL * exitHook)(jint) = nullptr;
     for (jint i = 0; i < arguments->nOptions && arguments->options; ++i) {
         const JavaVMOption& option = arguments->options[i];

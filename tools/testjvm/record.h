@@ -23,6 +23,9 @@
 //   process-age <milliseconds>             since the process was created
 //   private-bytes <bytes>                  the process's private bytes then
 //   modules <full path>...                 the modules loaded then
+//   environment <name> <value|\N>         QZ_JVM_PATH, QZ_JVM_HOME and
+//                                          QZ_LAUNCHER_LOG as the process's
+//                                          environment holds them then
 //   option <index> <optionString> <extraInfo null|set>
 //   stack <bytes>                          the calling thread's reserved stack:
 //                                          GetCurrentThreadStackLimits' high

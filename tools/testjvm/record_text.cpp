@@ -8,9 +8,6 @@ namespace testjvm {
 
 namespace {
 
-bool isHighSurrogate(std::uint32_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
-bool isLowSurrogate(std::uint32_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
-
 void appendUtf16(std::wstring& out, std::uint32_t code) {
     if (code < 0x10000) {
         out += static_cast<wchar_t>(code);
@@ -22,23 +19,6 @@ void appendUtf16(std::wstring& out, std::uint32_t code) {
 }
 
 const char hexDigits[] = "0123456789ABCDEF";
-
-// Walks UTF-16 text by code point; a lone surrogate is handed on as itself
-// with lone = true.
-template <typename Visit>
-void forEachCodePoint(const std::wstring& text, Visit visit) {
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const auto unit = static_cast<std::uint32_t>(static_cast<std::uint16_t>(text[i]));
-        if (isHighSurrogate(unit) && i + 1 < text.size() &&
-            isLowSurrogate(static_cast<std::uint16_t>(text[i + 1]))) {
-            const auto low = static_cast<std::uint32_t>(static_cast<std::uint16_t>(text[i + 1]));
-            visit(0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00), false);
-            ++i;
-        } else {
-            visit(unit, isHighSurrogate(unit) || isLowSurrogate(unit));
-        }
-    }
-}
 
 // Decodes one UTF-8 sequence at text[i]; advances i; U+FFFD for a bad one.
 std::uint32_t decodeUtf8(const std::string& text, std::size_t& i) {

@@ -1,0 +1,595 @@
+// The launch record of the real launcher (QZ_LAUNCHER_LOG): each reason a
+// registered runtime is rejected for is named with that runtime; the library
+// and the options in the record are what the test runtime received; a second
+// instance names what it forwarded; and every launch behaves the same
+// without the variable, with it, and with a record file that cannot be
+// written.
+#include "discovery/jvm_library.h"
+#include "e2e/launched_application.h"
+#include "fixtures/discovery_fixtures.h"
+#include "support/embedded_settings_maker.h"
+#include "support/driver/window_driver.h"
+#include "support/test_files.h"
+#include "support/test_runtime.h"
+
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <algorithm>
+#include <functional>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+using fixtures::JvmFile;
+using fixtures::SettingsEntry;
+using fixtures::TestApplication;
+using testsupport::RuntimeRecord;
+using testsupport::TempFolder;
+using testsupport::TestRuntime;
+
+constexpr wchar_t kVariable[] = L"QZ_LAUNCHER_LOG";
+
+// ---- the launcher's record, read back ----
+
+struct RecordLine {
+    std::string topic;
+    std::vector<std::pair<std::string, std::wstring>> facts;
+
+    [[nodiscard]] std::optional<std::wstring> fact(const std::string& name) const {
+        for (const auto& [factName, value] : facts)
+            if (factName == name) return value;
+        return std::nullopt;
+    }
+    // The value, or "(absent)".
+    [[nodiscard]] std::wstring operator[](const std::string& name) const { return fact(name).value_or(L"(absent)"); }
+};
+
+// "<milliseconds> <topic>: name=value ...", a quoted value with its quotes
+// doubled, a bare one up to the next space.
+std::vector<RecordLine> parseLaunchRecord(const std::string& text) {
+    std::vector<RecordLine> lines;
+    std::istringstream input(text);
+    for (std::string line; std::getline(input, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        const auto stampEnd = line.find(' ');
+        const auto topicEnd = line.find(':', stampEnd);
+        if (stampEnd == std::string::npos || topicEnd == std::string::npos) {
+            ADD_FAILURE() << "not a record line: " << line;
+            continue;
+        }
+        RecordLine parsed;
+        parsed.topic = line.substr(stampEnd + 1, topicEnd - stampEnd - 1);
+        std::size_t at = topicEnd + 1;
+        while (at < line.size() && line[at] == ' ') {
+            const auto equals = line.find('=', at + 1);
+            if (equals == std::string::npos) break;
+            const std::string name = line.substr(at + 1, equals - at - 1);
+            std::string value;
+            at = equals + 1;
+            if (at < line.size() && line[at] == '"') {
+                for (++at; at < line.size(); ++at) {
+                    if (line[at] != '"') {
+                        value += line[at];
+                    } else if (at + 1 < line.size() && line[at + 1] == '"') {
+                        value += '"';
+                        ++at;
+                    } else {
+                        ++at;
+                        break;
+                    }
+                }
+            } else {
+                const auto end = std::min(line.find(' ', at), line.size());
+                value = line.substr(at, end - at);
+                at = end;
+            }
+            parsed.facts.emplace_back(name, testsupport::wide(value));
+        }
+        lines.push_back(std::move(parsed));
+    }
+    return lines;
+}
+
+std::vector<RecordLine> linesAbout(const std::vector<RecordLine>& lines, const std::string& topic) {
+    std::vector<RecordLine> found;
+    std::copy_if(lines.begin(), lines.end(), std::back_inserter(found),
+                 [&](const RecordLine& line) { return line.topic == topic; });
+    return found;
+}
+
+std::string printed(const std::vector<RecordLine>& lines) {
+    std::string text;
+    for (const auto& line : lines) {
+        text += line.topic + ":";
+        for (const auto& [name, value] : line.facts) text += " " + name + "=" + testsupport::utf8(value);
+        text += "\n";
+    }
+    return text;
+}
+
+// One fact of each line about the topic, in order.
+std::vector<std::wstring> factOfEach(const std::vector<RecordLine>& lines, const std::string& topic,
+                                     const std::string& name) {
+    std::vector<std::wstring> values;
+    for (const auto& line : linesAbout(lines, topic)) values.push_back(line[name]);
+    return values;
+}
+
+// The one line about the topic; a failure, and a line without facts, when
+// there is not exactly one.
+RecordLine onlyLineAbout(const std::vector<RecordLine>& lines, const std::string& topic) {
+    const auto found = linesAbout(lines, topic);
+    if (found.size() == 1) return found.front();
+    ADD_FAILURE() << found.size() << " lines about " << topic << " in\n" << printed(lines);
+    return {};
+}
+
+// ---- what a launch showed and what the runtime received ----
+
+// The runtime's record without what differs from one process to the next:
+// its process id, its age, its private bytes, the sequence and the times.
+std::vector<std::wstring> comparableEvents(const RuntimeRecord& record) {
+    std::vector<std::wstring> events;
+    for (const auto& event : record.events()) {
+        if (event.name == "process-age" || event.name == "private-bytes") continue;
+        std::wstring text = testsupport::wide(event.name);
+        const std::size_t fields = event.name == "load" ? 1 : event.fields.size();
+        for (std::size_t i = 0; i < fields; ++i) text += L"\t" + event.fields[i].value_or(L"\\N");
+        events.push_back(text);
+    }
+    return events;
+}
+
+struct Observed {
+    fixtures::LaunchOutcome outcome;
+    std::vector<std::wstring> runtimeEvents;
+    RuntimeRecord runtime{{}};
+};
+
+// The launch as a user sees it and as the runtime received it, the two
+// compared whole.
+void expectSameLaunch(const Observed& quiet, const Observed& recorded) {
+    EXPECT_EQ(recorded.outcome.exitCode, quiet.outcome.exitCode);
+    EXPECT_EQ(recorded.outcome.messages, quiet.outcome.messages);
+    EXPECT_EQ(recorded.outcome.missingRuntimeDialogs, quiet.outcome.missingRuntimeDialogs);
+    EXPECT_EQ(recorded.runtimeEvents, quiet.runtimeEvents);
+}
+
+Observed launch(const std::wstring& executable, const std::wstring& folder, const TestRuntime* runtime,
+                const std::optional<std::wstring>& recordPath,
+                std::map<std::wstring, std::optional<std::wstring>> environment = {}) {
+    if (runtime) DeleteFileW(runtime->recordPath().c_str());
+    testdriver::LaunchOptions options;
+    options.executable = executable;
+    options.workingDirectory = folder;
+    options.environment = std::move(environment);
+    options.environment[kVariable] = recordPath;  // nullopt: not set at all
+    Observed observed;
+    observed.outcome = fixtures::awaitEnd(testdriver::Process::start(options));
+    if (runtime) {
+        observed.runtime = runtime->record();
+        observed.runtimeEvents = comparableEvents(observed.runtime);
+    }
+    return observed;
+}
+
+testjvm::Script mainScript() {
+    testjvm::Script script;
+    script.mainClass = L"com/example/Main";
+    return script;
+}
+
+// An application whose "JRE Path" names a test runtime that runs its main.
+struct ApplicationOnItsRuntime {
+    explicit ApplicationOnItsRuntime(const std::wstring& hint) : app(hint) {
+        app.writeSettings({{L"Java Runtime Environment", L"JRE Path", runtime.home()},
+                           {L"Class Path", L"Class Path", L"C:\\app\\app.jar"}});
+    }
+    [[nodiscard]] Observed launch(const std::optional<std::wstring>& recordPath) const {
+        return ::launch(app.executable, app.folder.path(), &runtime, recordPath);
+    }
+
+    TestApplication app;
+    TestRuntime runtime{testsupport::JvmVariant::Complete, mainScript()};
+};
+
+// The options and the library the record names are those the runtime got.
+void expectRecordMatchesRuntime(const std::vector<RecordLine>& lines, const TestRuntime& runtime,
+                                const RuntimeRecord& received) {
+    const RecordLine chosen = onlyLineAbout(lines, "runtime chosen");
+    EXPECT_EQ(chosen["library"], runtime.jvmLibraryPath());
+    ASSERT_TRUE(received.first("load"));
+    EXPECT_EQ(received.first("load")->field(0), chosen["library"]) << "the library loaded is the one recorded";
+
+    const std::vector<std::wstring> recordedOptions = factOfEach(lines, "vm option", "text");
+    const std::vector<std::wstring> indexes = factOfEach(lines, "vm option", "index");
+    for (std::size_t i = 0; i < indexes.size(); ++i) EXPECT_EQ(indexes[i], std::to_wstring(i));
+    std::vector<std::wstring> receivedOptions;
+    for (const auto& option : received.options())
+        if (!option.hasExtraInfo) receivedOptions.push_back(option.text);  // the abort and exit hooks aside
+    EXPECT_EQ(recordedOptions, receivedOptions);
+    EXPECT_FALSE(recordedOptions.empty());
+    const auto created = linesAbout(lines, "vm creation");
+    ASSERT_FALSE(created.empty());
+    EXPECT_EQ(created[0]["options"], std::to_wstring(receivedOptions.size()));
+    EXPECT_EQ(received.options().size(), receivedOptions.size() + 2) << "and the two hooks behind them";
+}
+
+// ---- one launch per reason a registered runtime is rejected ----
+
+enum class Home { Runtime, WithoutLibrary, ThirtyTwoBit, None };
+
+struct RejectionCase {
+    const char* name;
+    HKEY root;
+    REGSAM view;
+    const wchar_t* key;         // ends with "\"
+    const wchar_t* subkey;      // the runtime's name under it
+    const wchar_t* homeSubkey;  // where its home value is, below the subkey
+    const wchar_t* homeValue;
+    Home home;
+    std::vector<SettingsEntry> settings;
+    const char* reason;
+    bool sixtyFourBitOnly = false;  // the 32-bit launcher runs such a runtime itself
+};
+
+void PrintTo(const RejectionCase& c, std::ostream* out) { *out << c.name; }
+
+class RejectedRuntime : public testing::TestWithParam<RejectionCase> {
+protected:
+    TestApplication app{L"recorded"};
+    TestRuntime runtime{testsupport::JvmVariant::Complete, mainScript()};
+    TempFolder homes{L"homes"};
+    TempFolder records{L"records"};
+    fixtures::RegistryKeys keys;
+};
+
+TEST_P(RejectedRuntime, RecordNamesTheRuntimeAndTheReasonAndTheLaunchIsUnchanged) {
+    const RejectionCase& c = GetParam();
+    if (c.sixtyFourBitOnly && kThirtyTwoBitLauncher) GTEST_SKIP() << "the 32-bit launcher runs a 32-bit runtime itself";
+    // A runtime every case admits, so that each launch runs main.
+    ASSERT_TRUE(keys.add(HKEY_LOCAL_MACHINE,
+                         std::wstring(L"Software\\JavaSoft\\JRE\\21.0.7") + fixtures::kTestNameSuffix, 0,
+                         {{L"JavaHome", runtime.home()}}));
+    const std::wstring home = homes / L"rejected";
+    switch (c.home) {
+    case Home::Runtime: fixtures::makeRuntimeHome(home, {{L"server"}, true, JvmFile::X64}); break;
+    case Home::WithoutLibrary: fixtures::makeRuntimeHome(home, {{}, true}); break;
+    case Home::ThirtyTwoBit: fixtures::makeRuntimeHome(home, {{L"server"}, true, JvmFile::I386}); break;
+    case Home::None: break;
+    }
+    const std::wstring runtimeKey = std::wstring(c.key) + c.subkey;
+    std::vector<std::pair<std::wstring, std::wstring>> values;
+    if (c.homeValue) values.emplace_back(c.homeValue, home);
+    ASSERT_TRUE(keys.add(c.root, runtimeKey, c.view, *c.homeSubkey ? std::vector<std::pair<std::wstring, std::wstring>>{} : values));
+    if (*c.homeSubkey) {
+        ASSERT_TRUE(keys.add(c.root, runtimeKey + c.homeSubkey, c.view, values));
+    }
+
+    std::vector<SettingsEntry> settings = c.settings;
+    settings.push_back({L"Class Path", L"Class Path", L"C:\\app\\app.jar"});
+    app.writeSettings(settings);
+
+    const std::wstring recordPath = records / L"launch.log";
+    const Observed quiet = launch(app.executable, app.folder.path(), &runtime, std::nullopt);
+    const Observed recorded = launch(app.executable, app.folder.path(), &runtime, recordPath);
+    EXPECT_EQ(quiet.outcome.exitCode, 0u) << "main runs, with the runtime every case admits";
+    expectSameLaunch(quiet, recorded);
+
+    const auto lines = parseLaunchRecord(testsupport::readFile(recordPath));
+    const auto runtimes = linesAbout(lines, "runtime");
+    const auto rejected = std::find_if(runtimes.begin(), runtimes.end(), [&](const RecordLine& line) {
+        return line["subkey"] == c.subkey && line["key"].ends_with(c.key);
+    });
+    ASSERT_NE(rejected, runtimes.end()) << printed(lines);
+    EXPECT_EQ((*rejected)["admitted"], L"no");
+    EXPECT_EQ((*rejected)["reason"], testsupport::wide(c.reason)) << printed(lines);
+    // The native view is the 32-bit one for the 32-bit launcher.
+    EXPECT_EQ((*rejected)["view"], c.view == KEY_WOW64_32KEY || kThirtyTwoBitLauncher ? L"32-bit" : L"64-bit");
+
+    // The runtime taken, its place in the ranking, and the rest of the way.
+    const auto admitted = std::count_if(runtimes.begin(), runtimes.end(), [](const RecordLine& line) {
+        return line["admitted"] == L"yes";
+    });
+    EXPECT_EQ(admitted, 1) << printed(lines);
+    const RecordLine choice = onlyLineAbout(lines, "registry choice");
+    EXPECT_EQ(choice["home"], runtime.home() + L"\\");
+    EXPECT_EQ(choice["version"], L"21.0.7.0");
+    expectRecordMatchesRuntime(lines, runtime, recorded.runtime);
+    const RecordLine exit = onlyLineAbout(lines, "exit");
+    EXPECT_EQ(exit["code"], L"0");
+    EXPECT_EQ(exit["reason"], L"main-returned");
+    EXPECT_EQ(lines.back().topic, "exit") << "the exit is the last line";
+}
+
+const std::wstring kSuffix = fixtures::kTestNameSuffix;
+
+INSTANTIATE_TEST_SUITE_P(
+    Reasons, RejectedRuntime,
+    testing::Values(
+        RejectionCase{"OutsideTheBounds", HKEY_LOCAL_MACHINE, 0, L"Software\\JavaSoft\\JDK\\", L"1.6.0_45-launchertest",
+                      L"", L"JavaHome", Home::Runtime,
+                      {{L"Java Runtime Environment", L"Minimum Version", L"11"}}, "outside-bounds"},
+        // Only JREs are searched: the JDK key is not looked at.
+        RejectionCase{"Kind", HKEY_LOCAL_MACHINE, 0, L"Software\\JavaSoft\\JDK\\", L"17.0.2-launchertest", L"",
+                      L"JavaHome", Home::Runtime, {{L"Java Runtime Environment", L"JVM Source", L"only_JRE"}}, "kind"},
+        // IBM runtimes need a "VM Provider" that admits them.
+        RejectionCase{"Provider", HKEY_LOCAL_MACHINE, 0, L"Software\\IBM\\Java2 Runtime Environment\\",
+                      L"1.8.0-launchertest", L"", L"JavaHome", Home::Runtime, {}, "provider"},
+        RejectionCase{"NoHomeValue", HKEY_LOCAL_MACHINE, 0, L"Software\\JavaSoft\\JDK\\", L"17.0.3-launchertest", L"",
+                      nullptr, Home::None, {}, "no-home"},
+        // A key an uninstaller left behind.
+        RejectionCase{"NoJvmLibraryInTheHome", HKEY_LOCAL_MACHINE, 0, L"Software\\JavaSoft\\JDK\\",
+                      L"17.0.4-launchertest", L"", L"JavaHome", Home::WithoutLibrary, {}, "no-jvm-library"},
+        // A per-user 32-bit runtime, seen by the 64-bit search.
+        RejectionCase{"WrongArchitecturePerUser", HKEY_CURRENT_USER, 0, L"Software\\Eclipse Adoptium\\JRE\\",
+                      L"17.0.5.8-launchertest", L"\\hotspot\\MSI", L"Path", Home::ThirtyTwoBit, {},
+                      "wrong-architecture", true},
+        // A 32-bit runtime, and no paired executable to run it.
+        RejectionCase{"WrongArchitectureThirtyTwoBitView", HKEY_LOCAL_MACHINE, KEY_WOW64_32KEY,
+                      L"Software\\JavaSoft\\JRE\\", L"1.8.0_202-launchertest", L"", L"JavaHome", Home::ThirtyTwoBit,
+                      {}, "wrong-architecture", true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// ---- settings, preferred versions and the dialog ----
+
+TEST(LaunchRecord, PreferredVersionChoiceAndTheLayersOfTheSettings) {
+    TestApplication app{L"preferred"};
+    TestRuntime eleven{testsupport::JvmVariant::Complete, mainScript()};
+    TestRuntime eight{testsupport::JvmVariant::Complete, mainScript()};
+    fixtures::RegistryKeys keys;
+    ASSERT_TRUE(keys.add(HKEY_LOCAL_MACHINE, L"Software\\JavaSoft\\JDK\\11.0.2" + kSuffix, 0,
+                         {{L"JavaHome", eleven.home()}}));
+    ASSERT_TRUE(keys.add(HKEY_LOCAL_MACHINE, L"Software\\JavaSoft\\Java Runtime Environment\\1.8.0_181" + kSuffix, 0,
+                         {{L"JavaHome", eight.home()}}));
+    app.writeSettings({{L"Java Runtime Environment", L"Preferred versions", L"1.7;1.8"},
+                       {L"Class Path", L"Class Path", L"C:\\app\\app.jar"},
+                       {L"Java Runtime Environment+", L"Virtual Machine Parameters", L"-Dvisible=1"}});
+    TempFolder records{L"records"};
+    const std::wstring recordPath = records / L"launch.log";
+    const Observed quiet = launch(app.executable, app.folder.path(), &eight, std::nullopt);
+    const Observed recorded = launch(app.executable, app.folder.path(), &eight, recordPath);
+    EXPECT_EQ(quiet.outcome.exitCode, 0u);
+    expectSameLaunch(quiet, recorded);
+
+    const auto lines = parseLaunchRecord(testsupport::readFile(recordPath));
+    const auto ranking = linesAbout(lines, "ranking");
+    ASSERT_EQ(ranking.size(), 2u) << printed(lines);
+    EXPECT_EQ(ranking[0]["version"], L"11.0.2.0");
+    EXPECT_EQ(ranking[1]["version"], L"1.8.0.181");
+    const RecordLine preferred = onlyLineAbout(lines, "preferred versions");
+    EXPECT_EQ(preferred["entry"], L"2");
+    EXPECT_EQ(preferred["text"], L"1.8");
+    EXPECT_EQ(preferred["rank"], L"2");
+    expectRecordMatchesRuntime(lines, eight, recorded.runtime);
+
+    // Every setting read is there, with the layer it came from.
+    const auto settings = linesAbout(lines, "setting");
+    const auto setting = [&](const std::wstring& key) {
+        const auto found = std::find_if(settings.begin(), settings.end(),
+                                        [&](const RecordLine& line) { return line["key"] == key; });
+        return found == settings.end() ? RecordLine{} : *found;
+    };
+    EXPECT_EQ(setting(L"Preferred versions")["from"], L"section");
+    EXPECT_EQ(setting(L"Preferred versions")["value"], L"1.7;1.8");
+    EXPECT_EQ(setting(L"Virtual Machine Parameters")["from"], L"companion");
+    EXPECT_EQ(setting(L"Minimum Version")["from"], L"none");
+    EXPECT_EQ(setting(L"Upgrade Code")["value"], L"") << "not set here";
+}
+
+// The embedded settings and their key are not written, nor anything made of
+// them; what the launcher found on its own (the library) is.
+TEST(LaunchRecord, EmbeddedSettingsAndTheirKeyAreNeverWritten) {
+    TestRuntime runtime{testsupport::JvmVariant::Complete, mainScript()};
+    TempFolder folder{L"embedded"};
+    const std::wstring executable = folder / L"app.exe";
+    testsupport::copyFile(testsupport::builtLauncher(), executable);
+    const std::string upgradeCode = "{7D3B0C4E-51A2-4F60-9A8E-5F601B2C3D4E}";
+    testsupport::embedSettings(executable, upgradeCode, L"key text of the settings",
+                               L"[Java Runtime Environment]\r\nMain Class=com/example/Main\r\n"
+                               L"Virtual Machine Parameters=-Dlicence=HIDDEN-4711 -Xss2m\r\n"
+                               L"[Class Path]\r\nClass Path=C:\\hidden\\app.jar\r\n"
+                               L"[Application]\r\nCmd=--hidden-argument\r\n");
+    testsupport::writeUtf16File(folder / L"app.ini", L"[Product Information]\r\nUpgrade Code=" +
+                                                          testsupport::wide(upgradeCode) +
+                                                          L"\r\n[Java Runtime Environment]\r\nJRE Path=" +
+                                                          runtime.home() + L"\r\n[Application+]\r\nCmd=--shown\r\n");
+    const std::wstring recordPath = folder / L"launch.log";
+    const Observed quiet = launch(executable, folder.path(), &runtime, std::nullopt);
+    const Observed recorded = launch(executable, folder.path(), &runtime, recordPath);
+    EXPECT_EQ(quiet.outcome.exitCode, 0u);
+    expectSameLaunch(quiet, recorded);
+    EXPECT_EQ(recorded.runtime.options().at(1).text, L"-Dlicence=HIDDEN-4711") << "the embedded settings were used";
+
+    const std::string text = testsupport::readFile(recordPath);
+    for (const char* secret : {"HIDDEN", "hidden", "7D3B0C4E", "com/example/Main", "-Xss2m"})
+        EXPECT_EQ(text.find(secret), std::string::npos) << secret << " is in the record:\n" << text;
+    const auto lines = parseLaunchRecord(text);
+    for (const auto& line : linesAbout(lines, "setting")) {
+        if (line["key"] == L"Upgrade Code") {
+            EXPECT_EQ(line["value"], L"(set)");
+        }
+        if (line["key"] == L"Main Class") {
+            EXPECT_EQ(line["from"], L"embedded");
+        }
+        if (line["key"] == L"Cmd") {
+            EXPECT_EQ(line["from"], L"embedded+companion");
+            EXPECT_EQ(line["companion"], L"--shown");
+        }
+    }
+    EXPECT_EQ(onlyLineAbout(lines, "main class")["name"], L"(embedded)");
+    for (const auto& option : linesAbout(lines, "vm option")) EXPECT_EQ(option["text"], L"(embedded)");
+    EXPECT_EQ(linesAbout(lines, "vm option").size(), 3u);
+    EXPECT_EQ(onlyLineAbout(lines, "runtime chosen")["library"], runtime.jvmLibraryPath());
+}
+
+TEST(LaunchRecord, NoRuntimeNamesTheDialogItsMessageAndTheExit) {
+    TestApplication app{L"none"};
+    app.writeSettings({{L"Java Runtime Environment", L"JVM Type", L"server"},
+                       {L"Java Runtime Environment", L"Minimum Version", L"17"}});
+    TempFolder records{L"records"};
+    const std::wstring recordPath = records / L"launch.log";
+    const Observed quiet = launch(app.executable, app.folder.path(), nullptr, std::nullopt);
+    const Observed recorded = launch(app.executable, app.folder.path(), nullptr, recordPath);
+    EXPECT_EQ(quiet.outcome.missingRuntimeDialogs, 1);
+    expectSameLaunch(quiet, recorded);
+
+    const auto lines = parseLaunchRecord(testsupport::readFile(recordPath));
+    const RecordLine message = onlyLineAbout(lines, "message");
+    EXPECT_EQ(message["id"], L"206") << "the server wording";
+    EXPECT_NE(message["text"].find(L"minimum version 17.0"), std::wstring::npos) << printed(lines);
+    EXPECT_EQ(onlyLineAbout(lines, "missing-runtime dialog")["result"], L"cancelled");
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back().topic, "exit");
+    EXPECT_EQ(lines.back()["code"], L"-1");
+    EXPECT_EQ(lines.back()["reason"], L"no-runtime-chosen");
+}
+
+TEST(LaunchRecord, EveryMessageShownIsRecordedWithItsId) {
+    // No main class: message 210 before anything else is looked at.
+    TempFolder folder{L"nomain"};
+    testsupport::copyFile(testsupport::builtLauncher(), folder / L"app.exe");
+    testsupport::writeUtf16File(folder / L"app.ini", L"[Application]\r\nCmd=x\r\n");
+    const std::wstring recordPath = folder / L"launch.log";
+    const Observed quiet = launch(folder / L"app.exe", folder.path(), nullptr, std::nullopt);
+    const Observed recorded = launch(folder / L"app.exe", folder.path(), nullptr, recordPath);
+    expectSameLaunch(quiet, recorded);
+    ASSERT_EQ(recorded.outcome.messages.size(), 1u);
+
+    const auto lines = parseLaunchRecord(testsupport::readFile(recordPath));
+    const RecordLine message = onlyLineAbout(lines, "message");
+    EXPECT_EQ(message["id"], L"210");
+    EXPECT_EQ(message["text"], recorded.outcome.messages[0]);
+    EXPECT_EQ(lines.back()["reason"], L"settings-not-read");
+}
+
+// ---- the single-instance channel ----
+
+TEST(LaunchRecord, SecondInstanceNamesWhatItForwardedAndTheAnswer) {
+    testjvm::Script script = e2e::applicationScript();
+    script.threadMilliseconds = 120000;  // the first instance runs until the test ends it
+    script.secondary = testjvm::SecondaryForm::Int;
+    script.secondaryResult = 5;
+    TestRuntime runtime(testsupport::JvmVariant::Complete, script);
+    e2e::AppSettings settings;
+    settings.applicationLines = {L"Single Instance=yes"};
+    const e2e::ApplicationFolder folder(runtime, settings);
+    TempFolder records{L"records"};
+    const std::wstring firstRecord = records / L"first.log";
+    const std::wstring secondRecord = records / L"second.log";
+
+    auto firstOptions = folder.launchOptions({L"first"});
+    firstOptions.environment[kVariable] = firstRecord;
+    const testdriver::Process first = testdriver::Process::start(firstOptions);
+    for (int i = 0; i < 1500 && !runtime.record().has("main"); ++i) std::this_thread::sleep_for(20ms);
+    ASSERT_TRUE(runtime.record().has("main"));
+
+    const std::vector<std::wstring> arguments{L"doc.txt", L"\"two words\""};
+    auto quietOptions = folder.launchOptions(arguments);
+    quietOptions.environment[kVariable] = std::nullopt;
+    auto recordedOptions = folder.launchOptions(arguments);
+    recordedOptions.environment[kVariable] = secondRecord;
+    EXPECT_EQ(testdriver::runToEnd(quietOptions, 30s), 5u);
+    EXPECT_EQ(testdriver::runToEnd(recordedOptions, 30s), 5u);
+    const auto calls = runtime.record().all("secondaryMain");
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_EQ(calls[0].fields, calls[1].fields) << "both second instances handed over the same";
+
+    const auto lines = parseLaunchRecord(testsupport::readFile(secondRecord));
+    EXPECT_EQ(onlyLineAbout(lines, "single instance")["role"], L"second-instance");
+    EXPECT_EQ(factOfEach(lines, "forwarded argument", "text"), (std::vector<std::wstring>{L"doc.txt", L"two words"}));
+    EXPECT_EQ(onlyLineAbout(lines, "hand-over")["result"], L"posted");
+    EXPECT_EQ(onlyLineAbout(lines, "answer")["code"], L"5");
+    EXPECT_TRUE(linesAbout(lines, "runtime search").empty()) << "a second instance looks for no runtime";
+    EXPECT_EQ(lines.back()["code"], L"5");
+    EXPECT_EQ(lines.back()["reason"], L"answer-of-the-first-instance");
+
+    // The first instance's record names the requests it served.
+    const auto firstLines = parseLaunchRecord(testsupport::readFile(firstRecord));
+    EXPECT_EQ(onlyLineAbout(firstLines, "single instance")["role"], L"first-instance");
+    EXPECT_EQ(factOfEach(firstLines, "secondaryMain", "form"), (std::vector<std::wstring>{L"int", L"int"}));
+    EXPECT_EQ(factOfEach(firstLines, "secondaryMain", "arguments"), (std::vector<std::wstring>{L"2", L"2"}));
+    EXPECT_EQ(factOfEach(firstLines, "answer", "code"), (std::vector<std::wstring>{L"5", L"5"}));
+    first.terminate();
+}
+
+// ---- a record that cannot be written, and a variable passed on to nobody ----
+
+TEST(LaunchRecord, UnwritableRecordPathChangesNothing) {
+    const ApplicationOnItsRuntime application(L"unwritable");
+    TempFolder place{L"unwritable-record"};
+    // A file another program holds open without sharing it, as an editor may.
+    testsupport::writeFile(place / L"locked.log", "kept\r\n");
+    const HANDLE locked = CreateFileW((place / L"locked.log").c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(locked, INVALID_HANDLE_VALUE);
+    const Observed quiet = application.launch(std::nullopt);
+    ASSERT_EQ(quiet.outcome.exitCode, 0u);
+
+    const std::pair<const char*, std::wstring> paths[] = {
+        {"a folder", place.path()},
+        {"in a missing folder", place / L"missing\\launch.log"},
+        {"a file held without sharing", place / L"locked.log"},
+        {"a name Windows refuses", place / L"bad|name?.log"},
+    };
+    for (const auto& [name, path] : paths) {
+        SCOPED_TRACE(name);
+        expectSameLaunch(quiet, application.launch(path));
+    }
+    CloseHandle(locked);
+    EXPECT_FALSE(testsupport::fileExists(place / L"missing")) << "no folder is made for the record";
+    EXPECT_EQ(testsupport::readFile(place / L"locked.log"), "kept\r\n");
+}
+
+TEST(LaunchRecord, VariableReachesNeitherTheApplicationNorThePairedExecutable) {
+    // In the launcher's own process: what the VM's environment holds.
+    const ApplicationOnItsRuntime application(L"passed-on");
+    TempFolder records{L"records"};
+    const Observed recorded = application.launch(records / L"launch.log");
+    const auto environment = recorded.runtime.all("environment");
+    const auto variable = std::find_if(environment.begin(), environment.end(),
+                                       [](const auto& event) { return event.field(0) == kVariable; });
+    ASSERT_NE(variable, environment.end());
+    EXPECT_FALSE(variable->fields.at(1).has_value()) << "the VM's process still has the variable";
+    for (const auto& event : environment)
+        if (event.field(0) == L"QZ_JVM_PATH") {
+            EXPECT_EQ(event.field(1), application.runtime.jvmLibraryPath());
+        }
+
+    // A 32-bit runtime, run by the paired executable: the child's environment.
+    if (kThirtyTwoBitLauncher) return;  // which runs such a runtime itself
+    TestApplication paired{L"paired"};
+    fixtures::makeRuntimeHome(paired.folder / L"x86", {{L"client"}, true, JvmFile::I386});
+    testsupport::copyFile(testsupport::builtFile(L"recording_child.exe"), paired.folder / L"app32.exe");
+    paired.writeSettings({{L"Java Runtime Environment", L"JRE Path", paired.folder / L"x86"},
+                          {L"Application", L"Pair Product", paired.folder / L"app32.exe"},
+                          {L"Application", L"Pair Return Code", L"Yes"}});
+    const std::wstring childEnvironment = paired.folder / L"environment.txt";
+    const std::wstring pairedRecord = records / L"paired.log";
+    const Observed viaChild = launch(paired.executable, paired.folder.path(), nullptr, pairedRecord,
+                                     {{L"RECORDING_CHILD_ENVIRONMENT", childEnvironment}});
+    EXPECT_EQ(viaChild.outcome.exitCode, 0u);
+    const std::string bytes = testsupport::readFile(childEnvironment);
+    ASSERT_FALSE(bytes.empty()) << "the paired executable did not run";
+    const std::wstring block(reinterpret_cast<const wchar_t*>(bytes.data()), bytes.size() / sizeof(wchar_t));
+    EXPECT_NE(block.find(L"RECORDING_CHILD_ENVIRONMENT="), std::wstring::npos);
+    EXPECT_EQ(block.find(L"QZ_LAUNCHER_LOG="), std::wstring::npos);
+
+    const auto lines = parseLaunchRecord(testsupport::readFile(pairedRecord));
+    EXPECT_EQ(onlyLineAbout(lines, "architecture check")["32-bit"], L"yes");
+    const RecordLine pair = onlyLineAbout(lines, "paired executable");
+    EXPECT_EQ(pair["path"], paired.folder / L"app32.exe");
+    EXPECT_EQ(pair["started"], L"yes");
+    EXPECT_EQ(lines.back()["reason"], L"paired-executable-exit-code");
+}
+
+} // namespace
