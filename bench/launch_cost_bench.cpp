@@ -145,7 +145,7 @@ RuntimeFigures figuresOf(const BareRuntime& runtime) {
 class LauncherApplication {
 public:
     LauncherApplication(RuntimeFigures runtime, const Application& application) : runtime_(std::move(runtime)) {
-        testsupport::copyFile(testsupport::builtFile(L"launcher.exe"), folder_ / L"app.exe");
+        testsupport::copyFile(testsupport::builtLauncher(), folder_ / L"app.exe");
         std::wstring settings = L"Main Class=com.example.App\r\n";
         if (!application.parameters.empty())
             settings += L"Virtual Machine Parameters=" + application.parameters + L"\r\n";

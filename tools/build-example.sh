@@ -1,11 +1,13 @@
 #!/bin/sh
-# The main job: builds the launcher and the branding tool and makes a
-# ready-to-ship example application folder from the Java example in example/:
-# its jar built with javac, and its executable made by the branding tool from
-# the launcher, with the example's own icon, version information and
-# embedded settings (example/HelloApp-embedded.ini); the settings file beside
-# it (example/HelloApp.ini) holds the key to them and may override them. When
-# a Windows Java runtime is at hand, the example is started under Wine.
+# The main job: builds the launcher (launcher.exe, and launcher32.exe, its
+# 32-bit build for the paired route), puts both with the licence into
+# dist/launcher/, builds the branding tool and makes a ready-to-ship example
+# application folder from the Java example in example/: its jar built with
+# javac, and its executable made by the branding tool from the launcher, with
+# the example's own icon, version information and embedded settings
+# (example/HelloApp-embedded.ini); the settings file beside it
+# (example/HelloApp.ini) holds the key to them and may override them. When a
+# Windows Java runtime is at hand, the example is started under Wine.
 #
 #   tools/build-example.sh [--runtime DIR]
 #
@@ -27,6 +29,16 @@ tools/install-dependencies.sh
 cmake --preset windows >/dev/null
 cmake --build --preset windows --target launcher brand brand_native
 brand=build/windows/brand-native/brand
+cmake --preset windows32 >/dev/null
+cmake --build --preset windows32 --target launcher
+
+# What a vendor ships beside the application: both launchers and the licence.
+rm -rf dist/launcher
+mkdir -p dist/launcher
+cp build/windows/bin/launcher.exe build/windows32/bin/launcher32.exe LICENSE dist/launcher/
+echo
+echo "The launchers are in $root/dist/launcher:"
+ls -l dist/launcher | sed 's/^/  /'
 
 # The example's jar.
 classes=build/example/classes

@@ -37,6 +37,10 @@ void Launcher::setWorkingDirectory() {
 }
 
 std::int32_t Launcher::runPairedExecutable() {
+    // This process runs no application, so a first instance gives up the
+    // single-instance channel: a later launch then takes this route too, and
+    // its paired executable hands the arguments to the running application.
+    closeInstanceChannel();
     auto child = platform::ChildProcess::start(pairedExecutable, platform::commandLine());
     if (!waitForPairedExecutable) {
         child.abandon();  // the child runs on; its handles go with this process

@@ -6,8 +6,8 @@
 void Launcher::checkJvmArchitecture() {
     usePairedExecutable = false;
     // Without a paired executable there is nothing else to run a 32-bit
-    // runtime with.
-    if (pairedExecutable.empty()) return;
+    // runtime with; the 32-bit launcher runs one itself.
+    if (pairedExecutable.empty() || kThirtyTwoBitLauncher) return;
     usePairedExecutable = isI386Library(jvmLibraryPath);
 }
 

@@ -22,6 +22,12 @@
 // The text with "\" appended unless it is empty or ends with one.
 [[nodiscard]] std::wstring withTrailingSeparator(std::wstring path);
 
+// Whether this is the 32-bit build, launcher32.exe: the paired executable of
+// the 64-bit launcher. It loads 32-bit runtimes in its own process, its
+// native registry view is the 32-bit one, and it has no paired executable of
+// its own, so that a settings file shared by both never makes it start one.
+inline constexpr bool kThirtyTwoBitLauncher = sizeof(void*) == 4;
+
 // Whether the memory holds a PE image for 32-bit x86 (Machine 0x014C). Every
 // offset is checked against the size before it is read, so a truncated or
 // damaged file is simply no such image.

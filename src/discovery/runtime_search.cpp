@@ -77,8 +77,10 @@ RuntimeFilter Launcher::runtimeFilter() const {
 }
 
 std::wstring Launcher::searchRegistry(platform::RegistryView view) {
-    // A 32-bit runtime can only be run by the paired executable.
-    if (view == platform::RegistryView::ThirtyTwoBit && pairedExecutable.empty()) return {};
+    // A 32-bit runtime can only be run by the paired executable. The 32-bit
+    // launcher has searched this view already: it is its native one.
+    if (view == platform::RegistryView::ThirtyTwoBit && (pairedExecutable.empty() || kThirtyTwoBitLauncher))
+        return {};
 
     runtimeCandidates.clear();
     const RuntimeFilter filter = runtimeFilter();
@@ -133,10 +135,11 @@ std::optional<RegisteredRuntime> Launcher::readCandidate(const RuntimeRegistryKe
     // A key left behind by an uninstaller names a home without a library.
     if (library.empty()) return std::nullopt;
     // HKEY_CURRENT_USER\Software is the same in both views, so a 32-bit
-    // runtime installed per user is listed in the native pass too, where this
-    // process could not load it: it belongs to the 32-bit pass alone.
+    // runtime installed per user is listed in the native pass too, where the
+    // 64-bit launcher could not load it: it belongs to the 32-bit pass alone.
+    // The 32-bit launcher loads it in its native pass.
     if (key.root == platform::RegistryRoot::CurrentUser && view == platform::RegistryView::Native &&
-        isI386Library(library))
+        !kThirtyTwoBitLauncher && isI386Library(library))
         return std::nullopt;
     return runtime;
 }

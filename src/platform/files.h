@@ -30,6 +30,10 @@ struct FileIdentity {
 // folder. The search handle is closed at once.
 [[nodiscard]] bool pathExists(const std::wstring& path);
 
+// GetFileAttributesW on the full path: true for an existing file that is not
+// a folder. Cheaper than a directory search where no pattern is needed.
+[[nodiscard]] bool fileExists(const std::wstring& path);
+
 // FindFirstFileW on a name: whether it was found, and GetLastError when not.
 struct PathProbe {
     bool found = false;

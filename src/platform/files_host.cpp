@@ -57,6 +57,11 @@ PathProbe probePath(const std::wstring& path) {
 
 bool pathExists(const std::wstring& path) { return probePath(path).found; }
 
+bool fileExists(const std::wstring& path) {
+    struct stat info {};
+    return stat(host::toNativePath(path).c_str(), &info) == 0 && !S_ISDIR(info.st_mode);
+}
+
 bool forEachDirectoryMatch(const std::wstring& pattern,
                            const std::function<void(const std::wstring& name)>& visit) {
     const std::string native = host::toNativePath(pattern);

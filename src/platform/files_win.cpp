@@ -39,6 +39,11 @@ PathProbe probePath(const std::wstring& path) {
 
 bool pathExists(const std::wstring& path) { return probePath(path).found; }
 
+bool fileExists(const std::wstring& path) {
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
 bool forEachDirectoryMatch(const std::wstring& pattern,
                            const std::function<void(const std::wstring& name)>& visit) {
     WIN32_FIND_DATAW data;

@@ -25,10 +25,12 @@ __attribute__((constructor(101), no_stack_protector)) static void setUpStackGuar
         QueryPerformanceCounter(&counter);
         FILETIME now{};
         GetSystemTimeAsFileTime(&now);
-        guard = static_cast<std::uintptr_t>(counter.QuadPart) ^
-                (static_cast<std::uintptr_t>(now.dwHighDateTime) << 32 | now.dwLowDateTime) ^
-                (static_cast<std::uintptr_t>(GetCurrentProcessId()) << 16) ^ GetCurrentThreadId() ^
-                reinterpret_cast<std::uintptr_t>(&guard);
+        const std::uint64_t mixed = static_cast<std::uint64_t>(counter.QuadPart) ^
+                                    (static_cast<std::uint64_t>(now.dwHighDateTime) << 32 | now.dwLowDateTime) ^
+                                    (static_cast<std::uint64_t>(GetCurrentProcessId()) << 16) ^ GetCurrentThreadId() ^
+                                    reinterpret_cast<std::uintptr_t>(&guard);
+        // The 32-bit launcher's guard keeps both halves.
+        guard = static_cast<std::uintptr_t>(sizeof guard < sizeof mixed ? mixed ^ (mixed >> 32) : mixed);
     }
     // A zero byte first stops string overruns from reproducing the guard.
     __stack_chk_guard = guard & ~static_cast<std::uintptr_t>(0xFF);

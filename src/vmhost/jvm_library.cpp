@@ -25,7 +25,7 @@ void preloadRuntimeCLibraries(const std::wstring& jvmLibraryPath) {
     const std::wstring bin = runtimeBinFolderOf(jvmLibraryPath) + L"\\";
     for (const wchar_t* name : kRuntimeCLibraries) {
         const std::wstring path = bin + name;
-        if (platform::pathExists(path)) platform::Library::loadFullPath(path).keepLoaded();
+        if (platform::fileExists(path)) platform::Library::loadFullPath(path).keepLoaded();
     }
 }
 

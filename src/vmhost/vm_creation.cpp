@@ -5,7 +5,15 @@
 #include "vmhost/helper_exit_watch.h"
 #include "vmhost/jni_interface.h"
 
+#include <type_traits>
 #include <vector>
+
+// The runtime's functions are __stdcall on 32-bit x86; this fails to compile
+// when the build took a jni_md.h that says otherwise (the Linux JDK's).
+#if defined(__i386__)
+static_assert(std::is_same_v<CreateJavaVmFunction, jint(__stdcall*)(JavaVM**, void**, void*)>);
+static_assert(std::is_same_v<decltype(JNINativeInterface_::FindClass), jclass(__stdcall*)(JNIEnv*, const char*)>);
+#endif
 
 namespace {
 

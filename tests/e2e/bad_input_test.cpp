@@ -93,7 +93,7 @@ class World {
 public:
     World() {
         for (const auto& folder : {app, appData, workDirectory}) testsupport::makeFolders(folder);
-        testsupport::copyFile(testsupport::builtFile(L"launcher.exe"), executable);
+        testsupport::copyFile(testsupport::builtLauncher(), executable);
         set(L"Product Information", L"Product Name", L"Bad Input");
         set(L"Product Information", L"Product Code", L"{case}");
         set(L"Java Runtime Environment", L"JRE Path", runtime.home());
@@ -216,6 +216,11 @@ std::string garbage() {
     return bytes;
 }
 std::string fixtureBytes(const std::wstring& name) { return testsupport::readFile(fixtures::fixtureFile(name)); }
+// A library of the architecture this launcher cannot load (32-bit x86 for the
+// 64-bit launcher, x86-64 for launcher32.exe) with a paired executable: only
+// the 64-bit launcher hands a 32-bit one on to it.
+const Ends kOtherArchitectureWithPairedExecutable = sizeof(void*) == 8 ? Ends::PairedExecutable : Ends::LoadFailure;
+
 // The 64-bit fixture library with another Machine in its file header.
 std::string libraryForMachine(std::uint16_t machine) {
     std::string bytes = fixtureBytes(L"library_x64.dll");
@@ -418,18 +423,22 @@ const std::vector<Case> kCases = {
          w.set(L"Application", L"Pair Product", w.app + L"\\app32.exe");
      },
      Ends::LoadFailure},
-    {"JvmLibraryFor32BitX86WithoutPairedExecutable",
-     [](World& w) { w.useRuntimeLibrary(fixtureBytes(L"library_i686.dll")); },
+    {"JvmLibraryOfTheOtherArchitectureWithoutPairedExecutable",
+     [](World& w) { w.useRuntimeLibrary(testsupport::readFile(fixtures::otherArchitectureLibraryFile())); },
      Ends::LoadFailure},
-    {"JvmLibraryFor32BitX86RunsThePairedExecutable",
+    {"JvmLibraryOfTheOtherArchitectureWithPairedExecutable",
      [](World& w) {
-         w.useRuntimeLibrary(fixtureBytes(L"library_i686.dll"));
+         w.useRuntimeLibrary(testsupport::readFile(fixtures::otherArchitectureLibraryFile()));
          testsupport::copyFile(testsupport::builtFile(L"recording_child.exe"), w.app + L"\\app32.exe");
          w.set(L"Application", L"Pair Product", w.app + L"\\app32.exe");
          w.options.environment[L"RECORDING_CHILD_OUTPUT"] = w.root / L"paired.txt";
      },
-     Ends::PairedExecutable,
-     nullptr,
+     kOtherArchitectureWithPairedExecutable,
+     [](const World& w, const testsupport::RuntimeRecord&) {
+         if (kOtherArchitectureWithPairedExecutable == Ends::LoadFailure) {
+             EXPECT_FALSE(testsupport::fileExists(w.root / L"paired.txt")) << "launcher32.exe has no paired executable";
+         }
+     },
      {L"paired.txt"}},
     // ---- the splash: a window of size 0 or none, never a crash or a hang ----
     {"SplashScreenIsAFolder",
@@ -492,8 +501,9 @@ const std::vector<Case> kCases = {
     {"TimeStampTooLongToWrite",
      [](World& w) {
          // The formatters' 260-character buffer cannot hold it: the stamp is
-         // left out. (Past about 290 characters Wine's formatters crash.)
-         w.set(L"Application", L"Output File", w.root / (L"logs\\out-%" + std::wstring(270, L'x') + L"%.log"));
+         // left out. (Wine's formatters crash from 268 characters on in a
+         // 32-bit process, from about 290 on in a 64-bit one.)
+         w.set(L"Application", L"Output File", w.root / (L"logs\\out-%" + std::wstring(265, L'x') + L"%.log"));
      },
      Ends::MainRan,
      [](const World& w, const testsupport::RuntimeRecord& record) {
@@ -562,7 +572,9 @@ TEST_P(BadInput, EndsAsSpecifiedAndChangesNothingElse) {
         EXPECT_TRUE(testsupport::fileExists(world.root / L"paired.txt")) << "the paired executable did not run";
         break;
     }
-    if (c.ends != Ends::MainRan) EXPECT_FALSE(mainRan);
+    if (c.ends != Ends::MainRan) {
+        EXPECT_FALSE(mainRan);
+    }
     if (c.check) c.check(world, record);
 
     std::vector<std::wstring> unexpected;

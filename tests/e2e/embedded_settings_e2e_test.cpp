@@ -43,7 +43,7 @@ public:
         if (madeBy == MadeBy::BrandingTool) {
             testsupport::copyFile(fixtures::fixtureFile(L"branded\\branded.exe"), executable());
         } else {
-            testsupport::copyFile(testsupport::builtFile(L"launcher.exe"), executable());
+            testsupport::copyFile(testsupport::builtLauncher(), executable());
             if (!embedded.empty())
                 testsupport::embedSettings(executable(), kUpgradeCode, L"key text of the settings", embedded);
         }

@@ -12,7 +12,7 @@ testjvm::Script applicationScript() {
 }
 
 ApplicationFolder::ApplicationFolder(const testsupport::TestRuntime& runtime, const AppSettings& settings) {
-    testsupport::copyFile(testsupport::builtFile(L"launcher.exe"), executable());
+    testsupport::copyFile(testsupport::builtLauncher(), executable());
     std::wstring ini = L"[Java Runtime Environment]\r\nJRE Path=" + runtime.home() + L"\r\nMain Class=" +
                        settings.mainClass + L"\r\n";
     for (const auto& line : settings.runtimeLines) ini += line + L"\r\n";

@@ -8,6 +8,7 @@
 // launch that goes on shows that the chosen library cannot be loaded and
 // ends with -1; a 32-bit runtime with "Pair Product" starts the paired
 // executable instead and ends with 0.
+#include "discovery/jvm_library.h"
 #include "fixtures/discovery_fixtures.h"
 #include "fixtures/folder_picker_driver.h"
 #include "support/driver/window_driver.h"
@@ -222,6 +223,7 @@ TEST_F(MissingRuntimeDialog, ServiceWithAPairedExecutableWithoutExtensionSavesOn
 }
 
 TEST_F(MissingRuntimeDialog, ThirtyTwoBitRuntimeChosenRunsThePairedExecutable) {
+    if (kThirtyTwoBitLauncher) GTEST_SKIP() << "the 32-bit launcher runs a 32-bit runtime itself";
     const auto home = runtime(L"jre-x86", JvmFile::I386, {L"client"});
     const auto paired = app.folder / L"app32.exe";
     testsupport::copyFile(testsupport::builtFile(L"recording_child.exe"), paired);

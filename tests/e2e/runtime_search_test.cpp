@@ -5,6 +5,7 @@
 // The runtimes here hold no real JVM library: a launch that found one goes
 // on to load it, and the message that it cannot be loaded names the library
 // that was chosen; a launch that found none shows the missing-runtime dialog.
+#include "discovery/jvm_library.h"
 #include "fixtures/discovery_fixtures.h"
 #include "support/driver/window_driver.h"
 #include "support/test_files.h"
@@ -96,6 +97,7 @@ TEST_F(LauncherSearch, FolderWithoutTheMarkerIsNoRuntime) {
 }
 
 TEST_F(LauncherSearch, ThirtyTwoBitRegistryRuntimeRunsThePairedExecutable) {
+    if (kThirtyTwoBitLauncher) GTEST_SKIP() << "the 32-bit launcher takes it itself: ThirtyTwoBitLauncherTakes...";
     testsupport::TempFolder runtimes{L"x86"};
     fixtures::makeRuntimeHome(runtimes / L"jre", {{L"client"}, true, JvmFile::I386});
     fixtures::RegistryKeys keys;
@@ -114,10 +116,29 @@ TEST_F(LauncherSearch, ThirtyTwoBitRegistryRuntimeRunsThePairedExecutable) {
     EXPECT_TRUE(pairedRan());
 }
 
+// launcher32.exe, the paired executable, finds a 32-bit runtime in its own
+// (32-bit) registry view and loads it itself, whatever "Pair Product" says.
+TEST_F(LauncherSearch, ThirtyTwoBitLauncherTakesA32BitRegistryRuntimeItself) {
+    if (!kThirtyTwoBitLauncher) GTEST_SKIP() << "a search of the 32-bit launcher";
+    testsupport::TempFolder runtimes{L"x86"};
+    fixtures::makeRuntimeHome(runtimes / L"jre", {{L"client"}, true});
+    fixtures::RegistryKeys keys;
+    ASSERT_TRUE(keys.add(HKEY_LOCAL_MACHINE,
+                         std::wstring(L"Software\\JavaSoft\\Java Runtime Environment\\1.8.0_202") + fixtures::kTestNameSuffix,
+                         KEY_WOW64_32KEY, {{L"JavaHome", runtimes / L"jre"}}));
+    for (const bool paired : {false, true}) {
+        app.writeSettings(paired ? std::vector<fixtures::SettingsEntry>{{L"Application", L"Pair Product", pairedRecorder()}}
+                                 : std::vector<fixtures::SettingsEntry>{});
+        expectChosen(run({{L"RECORDING_CHILD_OUTPUT", recorded}}), runtimes / L"jre\\bin\\client\\jvm.dll");
+    }
+    EXPECT_FALSE(testsupport::fileExists(recorded)) << "the 32-bit launcher started a paired executable";
+}
+
 // A dbghelp.dll beside the executable and one in the current directory,
 // with Wine told to prefer such copies to its own: the architecture check
 // still works, and neither copy is loaded.
 TEST(DbghelpLoading, ComesFromTheSystemFolderOnly) {
+    if (kThirtyTwoBitLauncher) GTEST_SKIP() << "the 32-bit launcher makes no architecture check";
     TestApplication app{L"planted", L"planted-dbghelp-app"};
     const auto recorded = app.folder / L"paired-command-line.txt";
     const auto planted = fixtures::fixtureFile(L"planted\\dbghelp.dll");

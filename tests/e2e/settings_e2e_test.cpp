@@ -61,7 +61,7 @@ protected:
     // choosing.
     std::wstring install(const std::wstring& folderPath, const std::wstring& name) {
         const std::wstring executable = folderPath + L"\\" + name;
-        testsupport::copyFile(testsupport::builtFile(L"launcher.exe"), executable);
+        testsupport::copyFile(testsupport::builtLauncher(), executable);
         return executable;
     }
     Outcome run(const std::wstring& executable) { return runAnsweringBoxes(executable, appData.path()); }

@@ -379,14 +379,21 @@ TEST(SingleInstance, ARequestMadeBeforeMainIsServedWhenMainStarts) {
     ReleaseMutex(turn);
     CloseHandle(turn);
     EXPECT_FALSE(application.record().has("main")) << "the VM is still being created";
+    EXPECT_FALSE(application.record().has("secondaryMain")) << "served before main was about to start";
     EXPECT_TRUE(second.running());
 
     SetEvent(letCreate);
     EXPECT_EQ(second.wait(30s), 12u);
     const auto record = application.record();
     EXPECT_EQ(secondaryCalls(record), (std::vector<ArgumentSet>{{L"early"}}));
-    const auto names = record.names();
-    EXPECT_LT(std::find(names.begin(), names.end(), "main"), std::find(names.begin(), names.end(), "secondaryMain"));
+    // The request waits until main has been found and is about to be called;
+    // from there on the two threads run side by side, so the dispatch thread
+    // may get in before main itself.
+    const auto lookups = record.all("GetStaticMethodID");
+    const auto mainLookup = std::find_if(lookups.begin(), lookups.end(),
+                                         [](const RuntimeEvent& e) { return e.field(1) == L"main"; });
+    ASSERT_NE(mainLookup, lookups.end());
+    EXPECT_LT(mainLookup->sequence, record.first("secondaryMain")->sequence);
     CloseHandle(letCreate);
 }
 

@@ -390,11 +390,12 @@ struct StackCase {
     std::int64_t expected;          // 0: the executable's own default reservation
 };
 
-// The stack reservation of the executable's own threads, from its PE header.
+// The stack reservation of the executable's own threads, from its PE header
+// (the launcher is built for this test's architecture).
 std::int64_t executableStackReserve(const std::wstring& path) {
     const std::string image = testsupport::readFile(path);
     const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(image.data());
-    const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS64*>(image.data() + dos->e_lfanew);
+    const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS*>(image.data() + dos->e_lfanew);
     return static_cast<std::int64_t>(nt->OptionalHeader.SizeOfStackReserve);
 }
 

@@ -1,11 +1,12 @@
 #!/usr/bin/env python3
-"""Checks the built launcher's PE image: GUI subsystem, security flags,
-imports limited to the system DLLs that every launch needs, the manifest, the icon and version
-information, the catalogue in every language with the placeholders and
-line feeds of the English text, and the two dialog templates in every
+"""Checks a built launcher's PE image: architecture and GUI subsystem,
+security flags, imports limited to the system DLLs that every launch needs,
+the manifest, the icon and version information, the catalogue in every
+language with the placeholders and line feeds of the English text, and the
+two dialog templates in every
 language with the English layout.
 
-Usage: check_executable.py <launcher.exe> <res folder>"""
+Usage: check_executable.py <launcher.exe or launcher32.exe> <res folder> <x64|x86>"""
 import pathlib
 import re
 import struct
@@ -18,6 +19,14 @@ import pefile
 
 EXE = None
 RES = None
+ARCHITECTURE = None
+
+# What each architecture's image is: machine, optional header magic (PE32+
+# or PE32) and the processor architecture its manifest names.
+ARCHITECTURES = {
+    "x64": dict(machine=0x8664, magic=0x20B, manifest="amd64"),
+    "x86": dict(machine=0x014C, magic=0x10B, manifest="x86"),
+}
 
 # What every launch loads anyway: the C runtime, the kernel, the window
 # system (every launch calls DefWindowProcW; user32 brings gdi32 along) and
@@ -309,15 +318,22 @@ class ExecutableImage(unittest.TestCase):
         cls.resources = resource_table(cls.pe)
         cls.strings = string_tables(cls.resources.get(RT_STRING, {}))
 
-    def test_is_a_64_bit_gui_program(self):
-        self.assertEqual(self.pe.FILE_HEADER.Machine, 0x8664)
+    def test_is_a_gui_program_of_its_architecture(self):
+        expected = ARCHITECTURES[ARCHITECTURE]
+        self.assertEqual(self.pe.FILE_HEADER.Machine, expected["machine"])
+        self.assertEqual(self.pe.OPTIONAL_HEADER.Magic, expected["magic"])
         self.assertEqual(self.pe.OPTIONAL_HEADER.Subsystem, 2)  # IMAGE_SUBSYSTEM_WINDOWS_GUI
 
     def test_security_flags(self):
         flags = self.pe.OPTIONAL_HEADER.DllCharacteristics
         self.assertTrue(flags & 0x0040, "dynamic base (ASLR)")
-        self.assertTrue(flags & 0x0020, "high-entropy VA")
         self.assertTrue(flags & 0x0100, "NX compatible")
+        if ARCHITECTURE == "x64":  # a 32-bit image has no high-entropy ASLR
+            self.assertTrue(flags & 0x0020, "high-entropy VA")
+        # Without base relocations the loader cannot move the image.
+        relocations = self.pe.OPTIONAL_HEADER.DATA_DIRECTORY[pefile.DIRECTORY_ENTRY["IMAGE_DIRECTORY_ENTRY_BASERELOC"]]
+        self.assertGreater(relocations.Size, 0, "no base relocations")
+        self.assertFalse(self.pe.FILE_HEADER.Characteristics & 0x0001, "relocations stripped")
 
     def imported(self):
         """Names of the DLLs in the import table and in the delay-load table."""
@@ -339,6 +355,11 @@ class ExecutableImage(unittest.TestCase):
         self.assertIn(1, manifests, "no manifest with id 1 (CREATEPROCESS_MANIFEST_RESOURCE_ID)")
         (data,) = manifests[1].values()
         return ElementTree.fromstring(data)
+
+    def test_manifest_names_the_images_architecture(self):
+        identity = self.manifest().find("asm1:assemblyIdentity", MANIFEST_NS)
+        self.assertIsNotNone(identity, "no assemblyIdentity of the application")
+        self.assertEqual(identity.get("processorArchitecture"), ARCHITECTURES[ARCHITECTURE]["manifest"])
 
     def test_manifest_asks_for_common_controls_6(self):
         identities = [identity.attrib for identity in self.manifest().findall(
@@ -525,5 +546,7 @@ class ExecutableImage(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    EXE, RES = sys.argv[1], pathlib.Path(sys.argv[2])
+    EXE, RES, ARCHITECTURE = sys.argv[1], pathlib.Path(sys.argv[2]), sys.argv[3]
+    if ARCHITECTURE not in ARCHITECTURES:
+        sys.exit(f"unknown architecture {ARCHITECTURE!r}; expected one of {sorted(ARCHITECTURES)}")
     unittest.main(argv=sys.argv[:1], verbosity=2)

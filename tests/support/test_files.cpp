@@ -104,6 +104,21 @@ std::wstring binaryFolder() {
 
 std::wstring builtFile(const std::wstring& name) { return binaryFolder() + L"\\" + name; }
 
+std::wstring builtLauncher() { return builtFile(sizeof(void*) == 8 ? L"launcher.exe" : L"launcher32.exe"); }
+
+std::wstring thirtyTwoBitBuildFolder() {
+    wchar_t buffer[MAX_PATH + 1];
+    const DWORD length = GetEnvironmentVariableW(L"THIRTY_TWO_BIT_BUILD", buffer, MAX_PATH + 1);
+    if (length == 0 || length > MAX_PATH)
+        throw std::runtime_error("THIRTY_TWO_BIT_BUILD is not set: run the tests through ctest");
+    std::wstring folder(buffer, length);
+    for (auto& c : folder)
+        if (c == L'/') c = L'\\';
+    if (!fileExists(folder + L"\\launcher32.exe"))
+        throw std::runtime_error("no launcher32.exe in " + utf8(folder) + ": the 32-bit build is missing");
+    return folder;
+}
+
 std::string utf8(const std::wstring& text) {
     if (text.empty()) return {};
     const int size = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);

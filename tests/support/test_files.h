@@ -39,6 +39,13 @@ void copyFile(const std::wstring& from, const std::wstring& to);
 [[nodiscard]] std::wstring binaryFolder();
 // A file of the build's binary folder.
 [[nodiscard]] std::wstring builtFile(const std::wstring& name);
+// The launcher of this build: launcher.exe, or launcher32.exe in the 32-bit
+// build (the tests are built for the launcher's architecture).
+[[nodiscard]] std::wstring builtLauncher();
+// The binary folder of the 32-bit build, whose launcher32.exe and test
+// runtime the 64-bit build's paired-route tests use: THIRTY_TWO_BIT_BUILD
+// names it. Throws when it is not set or holds no launcher32.exe.
+[[nodiscard]] std::wstring thirtyTwoBitBuildFolder();
 
 [[nodiscard]] std::string utf8(const std::wstring& text);
 [[nodiscard]] std::wstring wide(const std::string& utf8Text);

@@ -193,13 +193,15 @@ void HoldEvent::release() const {
     if (event_) SetEvent(event_);
 }
 
-TestRuntime::TestRuntime(JvmVariant variant, const testjvm::Script& script) : folder_(L"jre") {
-    copyFile(builtFile(L"testruntime\\java.dll"), folder_ / L"bin\\java.dll");
-    copyFile(builtFile(std::wstring(L"testruntime\\") + variantFile(variant)), jvmLibraryPath());
+TestRuntime::TestRuntime(JvmVariant variant, const testjvm::Script& script, RuntimeBuild build)
+    : folder_(build == RuntimeBuild::ThisBuild ? L"jre" : L"jre32") {
+    const std::wstring source =
+        (build == RuntimeBuild::ThisBuild ? binaryFolder() : thirtyTwoBitBuildFolder()) + L"\\testruntime\\";
+    copyFile(source + L"java.dll", folder_ / L"bin\\java.dll");
+    copyFile(source + variantFile(variant), jvmLibraryPath());
     if (variant == JvmVariant::WithDependencies) {
-        copyFile(builtFile(L"testruntime\\dependencies\\vcruntime140.dll"), folder_ / L"bin\\vcruntime140.dll");
-        copyFile(builtFile(L"testruntime\\dependencies\\testjvm-companion.dll"),
-                 folder_ / L"bin\\server\\testjvm-companion.dll");
+        copyFile(source + L"dependencies\\vcruntime140.dll", folder_ / L"bin\\vcruntime140.dll");
+        copyFile(source + L"dependencies\\testjvm-companion.dll", folder_ / L"bin\\server\\testjvm-companion.dll");
     }
     writeScript(script);
 }

@@ -131,9 +131,14 @@ private:
     void* event_ = nullptr;
 };
 
+// Which build's test runtime: this one's, or the 32-bit build's, which the
+// 64-bit launcher's paired route runs in launcher32.exe.
+enum class RuntimeBuild { ThisBuild, ThirtyTwoBit };
+
 class TestRuntime {
 public:
-    explicit TestRuntime(JvmVariant variant = JvmVariant::Complete, const testjvm::Script& script = {});
+    explicit TestRuntime(JvmVariant variant = JvmVariant::Complete, const testjvm::Script& script = {},
+                         RuntimeBuild build = RuntimeBuild::ThisBuild);
 
     // The Java home, without a trailing backslash.
     [[nodiscard]] const std::wstring& home() const { return folder_.path(); }

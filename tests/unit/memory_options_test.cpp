@@ -128,8 +128,15 @@ TEST(PercentageRewriting, UsesThisMachinesPhysicalMemory) {
 }
 
 TEST(MemoryFigures, AvailableAddressSpaceIsReported) {
-    // The T base: a 64-bit process has far more free address space than 4 GiB.
-    EXPECT_GT(platform::globalMemoryStatus().availableVirtual, std::uint64_t{4} << 30);
+    // The T base: a 64-bit process has far more free address space than
+    // 4 GiB; a 32-bit one (not large-address aware) less than its 2 GiB.
+    const std::uint64_t available = platform::globalMemoryStatus().availableVirtual;
+    if (sizeof(void*) == 8) {
+        EXPECT_GT(available, std::uint64_t{4} << 30);
+    } else {
+        EXPECT_GT(available, std::uint64_t{256} << 20);
+        EXPECT_LT(available, std::uint64_t{2} << 30);
+    }
 }
 
 struct StackCase {

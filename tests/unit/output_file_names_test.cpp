@@ -52,9 +52,10 @@ TEST(ExpandTimeStamp, OnePercentIsDropped) {
 }
 
 TEST(ExpandTimeStamp, StampThatCannotBeWrittenIsRemoved) {
-    // 270 characters of literal text do not fit the formatters'
-    // 260-character buffer. (Wine 8 crashes from about 290 on.)
-    std::wstring name = L"C:\\Logs\\out-%" + std::wstring(270, L'x') + L"%-x.log";
+    // 265 characters of literal text do not fit the formatters'
+    // 260-character buffer. (Wine 8 crashes from 268 on in a 32-bit
+    // process, from about 290 on in a 64-bit one.)
+    std::wstring name = L"C:\\Logs\\out-%" + std::wstring(265, L'x') + L"%-x.log";
     expandTimeStamp(name, platform::SystemTime{2024, 1, 3, 31, 14, 25, 1, 7});
     EXPECT_EQ(name, L"C:\\Logs\\out--x.log");
 }

@@ -17,7 +17,7 @@
 namespace {
 
 std::wstring brandedLauncher() { return fixtures::fixtureFile(L"branded\\branded.exe"); }
-std::wstring plainLauncher() { return testsupport::builtFile(L"launcher.exe"); }
+std::wstring plainLauncher() { return testsupport::builtLauncher(); }
 
 // The colour (r, g, b) at the centre of an icon drawn at this size.
 COLORREF centreColour(const std::wstring& file, int size) {
@@ -178,7 +178,7 @@ TEST(BrandedLauncher, KeepsTheCatalogueAndDialogsOfEveryLanguage) {
             // Windows makes the dialog from the branded template.
             HWND window = CreateDialogIndirectParamW(GetModuleHandleW(nullptr),
                                                      reinterpret_cast<LPCDLGTEMPLATEW>(template_.data()), nullptr,
-                                                     [](HWND, UINT, WPARAM, LPARAM) -> INT_PTR { return FALSE; }, 0);
+                                                     [](HWND, UINT, WPARAM, LPARAM) CALLBACK -> INT_PTR { return FALSE; }, 0);
             EXPECT_NE(window, nullptr) << "dialog " << dialog << ", language " << language << ", error " << GetLastError();
             if (!window) continue;
             wchar_t caption[256] = {};

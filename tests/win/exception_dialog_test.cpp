@@ -30,7 +30,7 @@ HWND findDialogOfThread(DWORD threadId) {
     HWND found = nullptr;
     EnumThreadWindows(
         threadId,
-        [](HWND window, LPARAM parameter) -> BOOL {
+        [](HWND window, LPARAM parameter) CALLBACK -> BOOL {
             if (!IsWindowVisible(window) || testdriver::windowClass(window) != L"#32770") return TRUE;
             *reinterpret_cast<HWND*>(parameter) = window;
             return FALSE;

@@ -230,7 +230,7 @@ TEST_F(HyperlinkControl, TooltipShowsTheAddress) {
     } search{control, {}, 0};
     EnumThreadWindows(
         dialogThreadId,
-        [](HWND window, LPARAM parameter) -> BOOL {
+        [](HWND window, LPARAM parameter) CALLBACK -> BOOL {
             auto* s = reinterpret_cast<Search*>(parameter);
             if (testdriver::windowClass(window) != TOOLTIPS_CLASSW) return TRUE;
             s->tools = static_cast<int>(SendMessageW(window, TTM_GETTOOLCOUNT, 0, 0));

@@ -115,9 +115,11 @@ protected:
     Launcher launcher;
 };
 
+// The 64-bit launcher hands a 32-bit runtime to the paired executable;
+// launcher32.exe, that executable, runs it itself whatever its settings say.
 TEST_F(ArchitectureCheck, ThirtyTwoBitLibraryNeedsThePairedExecutable) {
     const std::wstring i386 = home(L"x86", JvmFile::I386);
-    EXPECT_TRUE(check(i386, L"C:\\Apps\\viewer32.exe"));
+    EXPECT_EQ(check(i386, L"C:\\Apps\\viewer32.exe"), !kThirtyTwoBitLauncher);
     EXPECT_FALSE(check(i386, L"")) << "without a paired executable nothing is checked";
 }
 
@@ -131,7 +133,7 @@ TEST_F(ArchitectureCheck, OtherLibrariesStayInThisProcess) {
 
 TEST_F(ArchitectureCheck, LibraryIsNotKeptOpen) {
     const std::wstring i386 = home(L"x86", JvmFile::I386);
-    EXPECT_TRUE(check(i386, L"viewer32.exe"));
+    EXPECT_EQ(check(i386, L"viewer32.exe"), !kThirtyTwoBitLauncher);
     EXPECT_TRUE(DeleteFileW(i386.c_str())) << "the file is still open: " << GetLastError();
 }
 
@@ -169,7 +171,7 @@ TEST_P(HandMadeImage, IsReadOnlyWithinTheFile) {
     launcher.jvmLibraryPath = library;
     launcher.pairedExecutable = L"viewer32.exe";
     launcher.checkJvmArchitecture();
-    EXPECT_EQ(launcher.usePairedExecutable, GetParam().i386);
+    EXPECT_EQ(launcher.usePairedExecutable, GetParam().i386 && !kThirtyTwoBitLauncher);
     const auto& bytes = GetParam().bytes;
     EXPECT_EQ(isI386Image(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()), GetParam().i386);
 }

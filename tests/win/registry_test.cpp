@@ -88,16 +88,19 @@ TEST_F(RegistryReading, MissingKeyFailsToOpenAndListsNothing) {
     EXPECT_EQ(key.textValue(L"JavaHome"), std::nullopt);
 }
 
+// The native view is that of the process: the 64-bit one for the launcher,
+// the 32-bit one for launcher32.exe, which sees 64-bit keys not at all.
 TEST(RegistryViews, ThirtyTwoBitKeysOfTheMachineAreSeenOnlyInTheirView) {
     fixtures::RegistryKeys keys;
     const std::wstring path = L"Software\\LauncherViewTest" + std::wstring(fixtures::kTestNameSuffix) + L"-" +
                               std::to_wstring(GetCurrentProcessId());
     ASSERT_TRUE(keys.add(HKEY_LOCAL_MACHINE, path + L"\\only32", KEY_WOW64_32KEY, {{L"JavaHome", L"C:\\x86"}}));
-    ASSERT_TRUE(keys.add(HKEY_LOCAL_MACHINE, path + L"\\only64", 0, {{L"JavaHome", L"C:\\x64"}}));
+    ASSERT_TRUE(keys.add(HKEY_LOCAL_MACHINE, path + L"\\only64", KEY_WOW64_64KEY, {{L"JavaHome", L"C:\\x64"}}));
 
     const auto native = RegistryKey::openForReading(RegistryRoot::LocalMachine, path, RegistryView::Native);
     const auto wow = RegistryKey::openForReading(RegistryRoot::LocalMachine, path, RegistryView::ThirtyTwoBit);
-    EXPECT_EQ(native.subkeyNames(), std::vector<std::wstring>{L"only64"});
+    const bool thirtyTwoBitProcess = sizeof(void*) == 4;
+    EXPECT_EQ(native.subkeyNames(), std::vector<std::wstring>{thirtyTwoBitProcess ? L"only32" : L"only64"});
     EXPECT_EQ(wow.subkeyNames(), std::vector<std::wstring>{L"only32"});
     EXPECT_EQ(RegistryKey::openForReading(RegistryRoot::LocalMachine, path + L"\\only32", RegistryView::ThirtyTwoBit)
                   .textValue(L"JavaHome"),

@@ -4,6 +4,7 @@
 // the settings folder and the registry. The settings are read from a real
 // settings file by the settings reader, as at a start.
 #include "core/launcher.h"
+#include "discovery/jvm_library.h"
 #include "fixtures/discovery_fixtures.h"
 #include "support/test_files.h"
 
@@ -20,6 +21,7 @@ using testsupport::TempFolder;
 
 constexpr REGSAM kNative = 0;
 constexpr REGSAM kWow32 = KEY_WOW64_32KEY;
+constexpr REGSAM kWow64 = KEY_WOW64_64KEY;
 
 fixtures::SettingsEntry runtimeSetting(const std::wstring& key, const std::wstring& value) {
     return {L"Java Runtime Environment", key, value};
@@ -208,6 +210,7 @@ TEST_F(RegistrySearch, JavaHomeOfAnyShapeIsUsedWithOneTrailingSeparator) {
 }
 
 TEST_F(RegistrySearch, ThirtyTwoBitRuntimesNeedThePairedExecutable) {
+    if (kThirtyTwoBitLauncher) GTEST_SKIP() << "the 32-bit launcher's own search: ThirtyTwoBitLauncherSearch";
     const auto x86 = runtime(L"jre-x86", {L"client"}, JvmFile::I386);
     javaSoft(L"JavaSoft\\Java Runtime Environment", L"1.8.0_202", x86, kWow32);
     EXPECT_EQ(search(RegistryView::Native), L"");
@@ -225,6 +228,7 @@ TEST_F(RegistrySearch, ThirtyTwoBitRuntimesNeedThePairedExecutable) {
 }
 
 TEST_F(RegistrySearch, NativeViewComesFirstEvenWithALowerVersion) {
+    if (kThirtyTwoBitLauncher) GTEST_SKIP() << "the 32-bit launcher's own search: ThirtyTwoBitLauncherSearch";
     const auto x86 = runtime(L"jre-x86", {L"client"}, JvmFile::I386);
     const auto x64 = runtime(L"jre-x64", {L"server"}, JvmFile::X64);
     javaSoft(L"JavaSoft\\JRE", L"21", x86, kWow32);
@@ -233,6 +237,39 @@ TEST_F(RegistrySearch, NativeViewComesFirstEvenWithALowerVersion) {
     ASSERT_TRUE(launcher->findJavaRuntime());
     EXPECT_EQ(launcher->jvmLibraryPath, x64 + L"\\bin\\server\\jvm.dll");
     EXPECT_FALSE(launcher->usePairedExecutable) << "native runtimes are not examined";
+}
+
+// launcher32.exe, the paired executable, searches as a 32-bit program: its
+// native view is the 32-bit one, where 32-bit installers register; 64-bit
+// runtimes, which it cannot load, are not seen; and a "Pair Product" in its
+// settings (one file shared by both executables) hands nothing on.
+TEST_F(RegistrySearch, ThirtyTwoBitLauncherSearch) {
+    if (!kThirtyTwoBitLauncher) GTEST_SKIP() << "a search of the 32-bit launcher";
+    const auto x86 = runtime(L"jre-x86", {L"client"}, JvmFile::I386);
+    const auto x64 = runtime(L"jre-x64", {L"server"}, JvmFile::X64);
+    javaSoft(L"JavaSoft\\JRE", L"1.8", x86, kWow32);
+    javaSoft(L"JavaSoft\\JRE", L"21", x64, kWow64);
+
+    for (const auto& settings : {std::vector<fixtures::SettingsEntry>{},
+                                 std::vector<fixtures::SettingsEntry>{pairProduct(L"viewer32.exe")}}) {
+        ASSERT_TRUE(read(settings));
+        EXPECT_EQ(search(RegistryView::Native), x86 + L"\\");
+        EXPECT_EQ(search(RegistryView::ThirtyTwoBit), L"") << "that view was the native one";
+        ASSERT_TRUE(launcher->findJavaRuntime());
+        EXPECT_EQ(launcher->jvmLibraryPath, x86 + L"\\bin\\client\\jvm.dll");
+        EXPECT_FALSE(launcher->usePairedExecutable);
+    }
+}
+
+// A 32-bit runtime a user installed for themselves is in HKEY_CURRENT_USER,
+// one key for both views: the 32-bit launcher takes it in its native pass.
+TEST_F(RegistrySearch, ThirtyTwoBitLauncherTakesAPerUser32BitRuntime) {
+    if (!kThirtyTwoBitLauncher) GTEST_SKIP() << "a search of the 32-bit launcher";
+    const auto user32 = runtime(L"user-temurin-17-x86", {L"server"}, JvmFile::I386);
+    vendorMsi(HKEY_CURRENT_USER, L"Eclipse Adoptium\\JDK", L"17.0.9.9", L"hotspot", user32);
+    ASSERT_TRUE(read({pairProduct(L"viewer32.exe")}));
+    EXPECT_EQ(search(RegistryView::Native), user32 + L"\\");
+    EXPECT_FALSE(launcher->usePairedExecutable);
 }
 
 // ---- the vendor keys ----
@@ -319,6 +356,7 @@ TEST_F(RegistrySearch, PerUserInstallsAreFoundAfterTheMachineOnes) {
 // installed for themselves is listed in both passes: a 32-bit one is a
 // candidate of the 32-bit pass only.
 TEST_F(RegistrySearch, PerUser32BitRuntimeBelongsToThe32BitPassOnly) {
+    if (kThirtyTwoBitLauncher) GTEST_SKIP() << "the 32-bit launcher's own search: ThirtyTwoBitLauncherSearch";
     const auto user32 = runtime(L"user-temurin-17-x86", {L"server"}, JvmFile::I386);
     vendorMsi(HKEY_CURRENT_USER, L"Eclipse Adoptium\\JDK", L"17.0.9.9", L"hotspot", user32);
     EXPECT_EQ(search(RegistryView::Native), L"");
@@ -448,7 +486,7 @@ TEST_F(RegistrySearch, SettingsFolderWithA32BitLibraryIsCheckedForThePairedExecu
     ASSERT_TRUE(read({runtimeSetting(L"JRE Path", runtime(L"x86", {L"client"}, JvmFile::I386)),
                       pairProduct(L"viewer32.exe")}));
     ASSERT_TRUE(launcher->findJavaRuntime());
-    EXPECT_TRUE(launcher->usePairedExecutable);
+    EXPECT_EQ(launcher->usePairedExecutable, !kThirtyTwoBitLauncher) << "the 32-bit launcher runs it itself";
     ASSERT_TRUE(read({runtimeSetting(L"JRE Path", runtime(L"x64", {L"server"}, JvmFile::X64)),
                       pairProduct(L"viewer32.exe")}));
     ASSERT_TRUE(launcher->findJavaRuntime());

@@ -94,7 +94,7 @@ std::vector<HWND> threadSplashWindows(std::uint32_t threadId) {
     std::vector<HWND> found;
     EnumThreadWindows(
         threadId,
-        [](HWND window, LPARAM parameter) -> BOOL {
+        [](HWND window, LPARAM parameter) CALLBACK -> BOOL {
             wchar_t name[64];
             if (GetClassNameW(window, name, 64) && std::wstring(name) == L"SplashScreenWindow")
                 reinterpret_cast<std::vector<HWND>*>(parameter)->push_back(window);

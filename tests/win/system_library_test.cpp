@@ -75,7 +75,7 @@ TEST(SystemLibrary, MissingLibraryOrExportIsAFailureWithItsCode) {
 TEST(SystemLibrary, IgnoresACopyBesideTheExecutable) {
     const std::wstring name = L"planted-system-library.dll";
     const std::wstring planted = testsupport::binaryFolder() + L"\\" + name;
-    testsupport::copyFile(fixtures::fixtureFile(L"library_x64.dll"), planted);
+    testsupport::copyFile(fixtures::loadableLibraryFile(), planted);
     SystemLibrary library{name.c_str()};
     EXPECT_EQ(library.load(), (LoadFailure{name, ERROR_MOD_NOT_FOUND}));
     // The search path does find the copy.

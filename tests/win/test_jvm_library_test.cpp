@@ -251,7 +251,7 @@ TEST_F(TestJvmLibrary, RecordsTheReservedStackOfTheCreatingThread) {
     } context{this, &result, &creatingThread};
     HANDLE thread = CreateThread(
         nullptr, requested,
-        [](void* parameter) -> DWORD {
+        [](void* parameter) WINAPI -> DWORD {
             auto* c = static_cast<Context*>(parameter);
             *c->thread = GetCurrentThreadId();
             *c->result = c->self->create();

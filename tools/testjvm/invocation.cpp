@@ -6,6 +6,7 @@
 #include "process_figures.h"
 
 #include <cstdio>
+#include <type_traits>
 
 namespace testjvm {
 
@@ -300,6 +301,17 @@ jclass JNICALL JVM_FindClassFromBootLoader(JNIEnv* jni, const char* name) {
     record("JVM_FindClassFromBootLoader", {name ? fromModifiedUtf8(name) : L"null", type ? L"found" : L"missing"});
     return type ? static_cast<jclass>(newRef(type->mirror)) : nullptr;
 }
+
+// On 32-bit x86 the library answers in the __stdcall convention of a Windows
+// runtime, whatever the jni_md.h of the build says: a library built with the
+// same mistaken convention as a launcher would hide that launcher's fault.
+#if defined(__i386__)
+static_assert(std::is_same_v<decltype(&JNI_CreateJavaVM), jint(__stdcall*)(JavaVM**, void**, void*)>);
+static_assert(std::is_same_v<decltype(&JNI_GetDefaultJavaVMInitArgs), jint(__stdcall*)(void*)>);
+static_assert(std::is_same_v<decltype(&JVM_FindClassFromBootLoader), jclass(__stdcall*)(JNIEnv*, const char*)>);
+static_assert(std::is_same_v<decltype(JNINativeInterface_::FindClass), jclass(__stdcall*)(JNIEnv*, const char*)>);
+static_assert(std::is_same_v<decltype(JNIInvokeInterface_::DestroyJavaVM), jint(__stdcall*)(JavaVM*)>);
+#endif
 
 BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, void* reserved) {
     if (reason == DLL_PROCESS_ATTACH) {

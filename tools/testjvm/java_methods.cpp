@@ -4,6 +4,7 @@
 
 #include "record.h"
 #include "record_text.h"
+#include "stack_balance.h"
 
 #include <cstdarg>
 #include <stdexcept>
@@ -215,7 +216,16 @@ std::optional<std::vector<Value>> readArguments(Env* env, const MethodInfo& meth
     record("System.exit", {std::to_wstring(code)});
     if (auto hook = vm().exitHook) {
         record("exit-hook", {std::to_wstring(code)});
-        hook(code);
+        // A hook of the wrong convention leaves its argument on the stack;
+        // the stack is balanced again, and the process ends as after any
+        // unexpected call.
+        const std::uint32_t left =
+            stackBytesLeftByCall(reinterpret_cast<const void*>(hook), static_cast<std::uint32_t>(code));
+        if (left != 0) {
+            record("unexpected", {L"exit hook", L"left " + std::to_wstring(left) +
+                                                    L" bytes on the stack: it is not a JNICALL (__stdcall) function"});
+            ExitProcess(unexpectedCallExitCode);
+        }
         record("exit-hook-returned");
     }
     ExitProcess(static_cast<UINT>(code));
