@@ -59,7 +59,7 @@ int wmain() {
 
     const TempFolder folder{L"bench-single"};
     const TempFolder appData{L"bench-single-appdata"};
-    testsupport::copyFile(testsupport::builtFile(L"launcher.exe"), folder / L"app.exe");
+    testsupport::copyFile(testsupport::builtLauncher(), folder / L"app.exe");
     testsupport::writeUtf16File(folder / L"app.ini",
                                 L"[Java Runtime Environment]\r\nJRE Path=" + runtime.home() +
                                     L"\r\nMain Class=com.example.App\r\n[Class Path]\r\nClass Path=app.jar\r\n"
