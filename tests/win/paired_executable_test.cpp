@@ -22,6 +22,8 @@ protected:
         SetEnvironmentVariableW(L"RECORDING_CHILD_OUTPUT", nullptr);
         SetEnvironmentVariableW(L"RECORDING_CHILD_EXIT_CODE", nullptr);
         SetEnvironmentVariableW(L"RECORDING_CHILD_SLEEP_MS", nullptr);
+        SetEnvironmentVariableW(L"RECORDING_CHILD_HOLD", nullptr);
+        SetEnvironmentVariableW(L"RECORDING_CHILD_ENDED", nullptr);
     }
     std::wstring recordedCommandLine() const {
         const std::string bytes = testsupport::readFile(output);
@@ -40,16 +42,25 @@ TEST_F(PairedExecutable, WaitedForGivesTheChildsFullExitCodeAndSameCommandLine) 
     EXPECT_EQ(recordedCommandLine(), std::wstring(GetCommandLineW()));
 }
 
-TEST_F(PairedExecutable, NotWaitedForReturnsZeroAtOnce) {
+TEST_F(PairedExecutable, NotWaitedForReturnsZeroWhileTheChildRuns) {
+    // The child is held until the launcher has returned: had it waited, it
+    // would return only once the child gave up holding, a minute later.
+    const std::wstring holdName = L"paired-child-hold-" + std::to_wstring(GetCurrentProcessId());
+    HANDLE hold = CreateEventW(nullptr, TRUE, FALSE, holdName.c_str());
+    ASSERT_TRUE(hold);
     SetEnvironmentVariableW(L"RECORDING_CHILD_EXIT_CODE", L"7");
-    SetEnvironmentVariableW(L"RECORDING_CHILD_SLEEP_MS", L"1500");
+    SetEnvironmentVariableW(L"RECORDING_CHILD_HOLD", holdName.c_str());
+    const std::wstring ended = output + L".ended";
+    SetEnvironmentVariableW(L"RECORDING_CHILD_ENDED", ended.c_str());
     launcher.waitForPairedExecutable = false;
-    const DWORD before = GetTickCount();
     EXPECT_EQ(launcher.runPairedExecutable(), 0);
-    EXPECT_LT(GetTickCount() - before, 1000u) << "returned only after the child ended";
-    // The child still runs and records the same command line.
-    for (int i = 0; i < 100 && !testsupport::fileExists(output); ++i) Sleep(50);
+    EXPECT_FALSE(testsupport::fileExists(ended)) << "returned only after the child ended";
+    SetEvent(hold);
+    // The child ran on and recorded the same command line.
+    for (int i = 0; i < 200 && !testsupport::fileExists(ended); ++i) Sleep(50);
+    EXPECT_TRUE(testsupport::fileExists(ended));
     EXPECT_EQ(recordedCommandLine(), std::wstring(GetCommandLineW()));
+    CloseHandle(hold);
 }
 
 TEST_F(PairedExecutable, MissingChildGivesZero) {

@@ -1,7 +1,9 @@
 // A child process for tests: writes its command line (UTF-16 LE) to the file
 // named by RECORDING_CHILD_OUTPUT and its environment (NAME=value entries,
 // each ended by U+0000, UTF-16 LE) to the one named by
-// RECORDING_CHILD_ENVIRONMENT, sleeps RECORDING_CHILD_SLEEP_MS and exits with
+// RECORDING_CHILD_ENVIRONMENT, waits (at most a minute) for the event named
+// by RECORDING_CHILD_HOLD and then makes the empty file named by
+// RECORDING_CHILD_ENDED, sleeps RECORDING_CHILD_SLEEP_MS and exits with
 // RECORDING_CHILD_EXIT_CODE (decimal or 0x hex, full 32 bits).
 #include <windows.h>
 
@@ -37,6 +39,15 @@ int wmain() {
                 static_cast<DWORD>((end - environment) * sizeof(wchar_t)));
         FreeEnvironmentStringsW(environment);
     }
+    wchar_t hold[MAX_PATH];
+    const DWORD holdLength = GetEnvironmentVariableW(L"RECORDING_CHILD_HOLD", hold, MAX_PATH);
+    if (holdLength > 0 && holdLength < MAX_PATH) {
+        if (HANDLE event = OpenEventW(SYNCHRONIZE, FALSE, hold)) {
+            WaitForSingleObject(event, 60000);
+            CloseHandle(event);
+        }
+    }
+    writeTo(L"RECORDING_CHILD_ENDED", L"", 0);
     Sleep(numberFromEnvironment(L"RECORDING_CHILD_SLEEP_MS", 0));
     ExitProcess(numberFromEnvironment(L"RECORDING_CHILD_EXIT_CODE", 0));
 }
