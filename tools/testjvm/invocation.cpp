@@ -254,6 +254,9 @@ jint JNICALL JNI_GetDefaultJavaVMInitArgs(void* arguments) {
 }
 
 jint JNICALL JNI_CreateJavaVM(JavaVM** pvm, void** penv, void* argumentsPointer) {
+    // The launcher's cost ends at this call: read the clock before the script
+    // and the record add work of this library's own.
+    const std::wstring age = processAge();
     const Script& s = script();
     Vm& machine = vm();
     const auto* arguments = static_cast<const JavaVMInitArgs*>(argumentsPointer);
@@ -269,7 +272,7 @@ jint JNICALL JNI_CreateJavaVM(JavaVM** pvm, void** penv, void* argumentsPointer)
     *penv = nullptr;
     record("JNI_CreateJavaVM", {hex(arguments->version), std::to_wstring(arguments->nOptions),
                                 arguments->ignoreUnrecognized ? L"1" : L"0"});
-    record("process-age", {processAge()});
+    record("process-age", {age});
     record("private-bytes", {std::to_wstring(privateBytes())});
     const std::vector<std::wstring> modules = loadedModules();
     record("modules", std::vector<Field>(modules.begin(), modules.end()));
