@@ -42,11 +42,24 @@ std::wstring keyName(const RuntimeRegistryKey& key) {
     return root + std::wstring(key.path);
 }
 
+// A bound or a preferred version taken from the embedded settings is
+// withheld, as the setting itself is.
+RecordFact versionBound(const LaunchRecord& record, const char* name, const wchar_t* key,
+                        const RuntimeVersion& bound) {
+    return record.isEmbedded(L"Java Runtime Environment", key) ? RecordFact::withheld(name, "(embedded)")
+                                                               : RecordFact(name, bound.parts);
+}
+
+RecordFact preferredVersionText(const Launcher& launcher, std::size_t index) {
+    return RecordFact::setting("text", launcher.preferredVersions[index],
+                               launcher.record.isEmbedded(L"Java Runtime Environment", L"Preferred versions"));
+}
+
 void recordRequirements(const Launcher& launcher) {
     const LaunchRecord& record = launcher.record;
     record.note("runtime requirements",
-                {{"minimum", launcher.minimumVersion.parts},
-                 {"maximum", upperBound(launcher.maximumVersion).parts},
+                {versionBound(record, "minimum", L"Minimum Version", launcher.minimumVersion),
+                 versionBound(record, "maximum", L"Maximum Version", upperBound(launcher.maximumVersion)),
                  {"jvm-type", jvmTypeWord(launcher.jvmType)},
                  {"both-kinds", launcher.searchBothKinds},
                  {"favor-jdk", launcher.favorJdk},
@@ -59,7 +72,7 @@ void recordRequirements(const Launcher& launcher) {
                                       {"favor-ibm", launcher.favorIbm},
                                       {"paired-executable", !launcher.pairedExecutable.empty()}});
     for (std::size_t index = 0; index < launcher.preferredVersions.size(); ++index)
-        record.note("preferred version", {{"entry", index + 1}, {"text", launcher.preferredVersions[index]}});
+        record.note("preferred version", {{"entry", index + 1}, preferredVersionText(launcher, index)});
 }
 
 void recordChosen(const Launcher& launcher, const char* source, bool serverVm) {
@@ -96,7 +109,7 @@ void recordRanking(const Launcher& launcher, platform::RegistryView view,
     }
     if (choice->preferredEntry)
         record.note("preferred versions", {{"entry", *choice->preferredEntry + 1},
-                                           {"text", launcher.preferredVersions[*choice->preferredEntry]},
+                                           preferredVersionText(launcher, *choice->preferredEntry),
                                            {"rank", choice->rank + 1}});
     else if (!launcher.preferredVersions.empty())
         record.note("preferred versions", {{"entry", "none-matched"}, {"rank", choice->rank + 1}});
@@ -225,10 +238,12 @@ void Launcher::collectCandidates(const RuntimeRegistryKey& key, platform::Regist
         opened = static_cast<bool>(registryKey);
         names = registryKey.subkeyNames();
     }
-    if (record.enabled() && opened)
-        record.note("registry key", {{"key", keyName(key)}, {"view", viewWord(view)}, {"subkeys", names.size()}});
-    else
-        record.note("registry key", {{"key", keyName(key)}, {"view", viewWord(view)}, {"found", false}});
+    if (record.enabled()) {
+        if (opened)
+            record.note("registry key", {{"key", keyName(key)}, {"view", viewWord(view)}, {"subkeys", names.size()}});
+        else
+            record.note("registry key", {{"key", keyName(key)}, {"view", viewWord(view)}, {"found", false}});
+    }
     const RuntimeFilter filter = runtimeFilter();
     const RuntimeVersion maximum = upperBound(maximumVersion);
     for (const auto& name : names) {

@@ -396,6 +396,7 @@ TEST(LaunchRecord, EmbeddedSettingsAndTheirKeyAreNeverWritten) {
     const std::string upgradeCode = "{7D3B0C4E-51A2-4F60-9A8E-5F601B2C3D4E}";
     testsupport::embedSettings(executable, upgradeCode, L"key text of the settings",
                                L"[Java Runtime Environment]\r\nMain Class=com/example/Main\r\n"
+                               L"Minimum Version=1.0.8642\r\nMaximum Version=97531\r\nPreferred versions=86.4;97.5\r\n"
                                L"Virtual Machine Parameters=-Dlicence=HIDDEN-4711 -Xss2m\r\n"
                                L"[Class Path]\r\nClass Path=C:\\hidden\\app.jar\r\n"
                                L"[Application]\r\nCmd=--hidden-argument\r\n");
@@ -411,7 +412,8 @@ TEST(LaunchRecord, EmbeddedSettingsAndTheirKeyAreNeverWritten) {
     EXPECT_EQ(recorded.runtime.options().at(1).text, L"-Dlicence=HIDDEN-4711") << "the embedded settings were used";
 
     const std::string text = testsupport::readFile(recordPath);
-    for (const char* secret : {"HIDDEN", "hidden", "7D3B0C4E", "com/example/Main", "-Xss2m"})
+    for (const char* secret : {"HIDDEN", "hidden", "7D3B0C4E", "com/example/Main", "-Xss2m", "8642", "97531", "86.4",
+                               "97.5"})
         EXPECT_EQ(text.find(secret), std::string::npos) << secret << " is in the record:\n" << text;
     const auto lines = parseLaunchRecord(text);
     for (const auto& line : linesAbout(lines, "setting")) {
@@ -427,6 +429,11 @@ TEST(LaunchRecord, EmbeddedSettingsAndTheirKeyAreNeverWritten) {
         }
     }
     EXPECT_EQ(onlyLineAbout(lines, "main class")["name"], L"(embedded)");
+    const auto requirements = onlyLineAbout(lines, "runtime requirements");
+    EXPECT_EQ(requirements["minimum"], L"(embedded)");
+    EXPECT_EQ(requirements["maximum"], L"(embedded)");
+    for (const auto& preferred : linesAbout(lines, "preferred version")) EXPECT_EQ(preferred["text"], L"(embedded)");
+    EXPECT_EQ(linesAbout(lines, "preferred version").size(), 2u);
     for (const auto& option : linesAbout(lines, "vm option")) EXPECT_EQ(option["text"], L"(embedded)");
     EXPECT_EQ(linesAbout(lines, "vm option").size(), 3u);
     EXPECT_EQ(onlyLineAbout(lines, "runtime chosen")["library"], runtime.jvmLibraryPath());
