@@ -1,7 +1,7 @@
 #!/bin/sh
 # The main job: builds the launcher (launcher.exe, and launcher32.exe, its
-# 32-bit build for the paired route), puts both with the licence into
-# dist/launcher/, builds the branding tool and makes a ready-to-ship example
+# 32-bit build for the paired route) and the branding tool, puts them with
+# the licence into dist/launcher/, and makes a ready-to-ship example
 # application folder from the Java example in example/: its jar built with
 # javac, and its executable made by the branding tool from the launcher, with
 # the example's own icon, version information and embedded settings
@@ -32,12 +32,14 @@ brand=build/windows/brand-native/brand
 cmake --preset windows32 >/dev/null
 cmake --build --preset windows32 --target launcher
 
-# What a vendor ships beside the application: both launchers and the licence.
+# What a vendor takes: both launchers, the licence, and the branding tool
+# for Windows (brand.exe) and for Linux (brand).
 rm -rf dist/launcher
 mkdir -p dist/launcher
-cp build/windows/bin/launcher.exe build/windows32/bin/launcher32.exe LICENSE dist/launcher/
+cp build/windows/bin/launcher.exe build/windows32/bin/launcher32.exe LICENSE \
+    build/windows/bin/brand.exe "$brand" dist/launcher/
 echo
-echo "The launchers are in $root/dist/launcher:"
+echo "The launchers and the branding tool are in $root/dist/launcher:"
 ls -l dist/launcher | sed 's/^/  /'
 
 # The example's jar.
