@@ -15,6 +15,10 @@
 // leaves out the test runtime's own cost of loading and recording. Asserts
 // nothing.
 //
+// With BENCH_OTHER_LAUNCHER naming another build of the launcher (one made
+// before a change, say), the plain launches of both over the bare library
+// are interleaved first, QZ_LAUNCHER_LOG unset for both.
+//
 //   launch_cost_bench.exe [JARS-FOLDER-1000 JARS-FOLDER-20000]
 #include "support/driver/process_driver.h"
 #include "support/driver/window_driver.h"
@@ -102,6 +106,7 @@ struct Application {
     bool embedded = false;
     std::wstring display{};  // lines of [Display] in the settings file
     bool recorded = false;   // QZ_LAUNCHER_LOG names a file in the folder
+    std::wstring launcher{}; // another launcher than the one built here
 };
 
 // A runtime folder whose JVM library only takes the figures and ends the
@@ -147,7 +152,8 @@ class LauncherApplication {
 public:
     LauncherApplication(RuntimeFigures runtime, const Application& application)
         : runtime_(std::move(runtime)), recorded_(application.recorded) {
-        testsupport::copyFile(testsupport::builtLauncher(), folder_ / L"app.exe");
+        testsupport::copyFile(application.launcher.empty() ? testsupport::builtLauncher() : application.launcher,
+                              folder_ / L"app.exe");
         std::wstring settings = L"Main Class=com.example.App\r\n";
         if (!application.parameters.empty())
             settings += L"Virtual Machine Parameters=" + application.parameters + L"\r\n";
@@ -334,6 +340,25 @@ void printPlainLaunch(const char* runtimeName, const LauncherApplication& plain,
     std::printf("\n\n");
 }
 
+// The plain launch of another build of the launcher against this one's.
+void printOtherLauncher(const std::wstring& other, const BareRuntime& bare) {
+    Application otherApplication;
+    otherApplication.launcher = other;
+    const LauncherApplication theirs(figuresOf(bare), otherApplication);
+    const LauncherApplication ours(figuresOf(bare), {});
+    const auto runs = interleave([&] { return theirs.launch(); }, [&] { return ours.launch(); }, kWarmUpPairs, kPairs);
+    std::printf("Plain launch over the bare JVM library, QZ_LAUNCHER_LOG unset, %zu interleaved pairs\n"
+                "of the launcher %ls and the launcher built here\n",
+                runs.ratios.size(), other.c_str());
+    if (runs.ratios.empty()) return;
+    std::vector<double> differences;
+    for (std::size_t i = 0; i < runs.first.size(); ++i)
+        differences.push_back(runs.second[i].milliseconds - runs.first[i].milliseconds);
+    std::printf("  the other launcher:  median %7.1f ms\n", median(milliseconds(runs.first)));
+    std::printf("  this launcher:       median %7.1f ms  (%+.1f ms, median of the pairs)\n\n",
+                median(milliseconds(runs.second)), median(differences));
+}
+
 } // namespace
 
 int wmain(int argc, wchar_t** argv) {
@@ -342,6 +367,7 @@ int wmain(int argc, wchar_t** argv) {
     const TestRuntime runtime(testsupport::JvmVariant::Complete, script);
     const BareRuntime bare;
     const Baseline baseline;
+    if (const wchar_t* other = _wgetenv(L"BENCH_OTHER_LAUNCHER"); other && *other) printOtherLauncher(other, bare);
     const LauncherApplication plain(figuresOf(runtime), {});
     printPlainLaunch("the test runtime", plain, baseline);
     printPlainLaunch("a bare JVM library that only takes the figures", LauncherApplication(figuresOf(bare), {}),

@@ -5,6 +5,9 @@
 # harness of their own (a private prefix, a warm wineserver and a display),
 # stopped again afterwards.
 # Usage: bench/run.sh, after "cmake --preset windows".
+# BENCH_OTHER_LAUNCHER=path/to/launcher.exe bench/run.sh also compares the
+# plain launch of that build of the launcher (one made before a change, say)
+# with this one's.
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$root/build/windows
@@ -24,6 +27,11 @@ trap '"$harness/wine-harness.sh" stop "$dir"; rm -rf "$jars"' EXIT
 WINE_HARNESS_DIR=$dir "$harness/wine-run.sh" "$build/bin/vm_options_bench.exe"
 echo
 windows_jars="Z:$(echo "$jars" | sed 's|/|\\|g')"
+if [ -n "${BENCH_OTHER_LAUNCHER:-}" ]; then
+    other=$(realpath "$BENCH_OTHER_LAUNCHER")
+    BENCH_OTHER_LAUNCHER="Z:$(echo "$other" | sed 's|/|\\|g')"
+    export BENCH_OTHER_LAUNCHER
+fi
 WINE_HARNESS_DIR=$dir "$harness/wine-run.sh" "$build/bin/launch_cost_bench.exe" \
     "$windows_jars\\1000" "$windows_jars\\20000"
 echo
