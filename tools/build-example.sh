@@ -59,7 +59,7 @@ done
 # file beside it, which holds the same "Upgrade Code".
 app=dist/example/HelloApp
 rm -rf "$app"
-mkdir -p "$app/lib" "$app/logs"
+mkdir -p "$app/lib"
 upgrade_code=$(sed -n 's/^Upgrade Code=//p' example/HelloApp.ini | tr -d '\r')
 "$brand" --launcher build/windows/bin/launcher.exe --output "$app/HelloApp.exe" \
     --icon build/example/icon-16.png --icon build/example/icon-32.png \
@@ -118,5 +118,11 @@ else
     (cd "$app" && xvfb-run -a sh -c 'wine HelloApp.exe --quit "from the main command"; code=$?; wineserver -w; exit $code') \
         && status=0 || status=$?
 fi
-echo "HelloApp.exe ended with exit code $status. Its output:"
-cat "$app"/logs/*.log 2>/dev/null | sed 's/^/  /' || true
+# Its output and errors of today, from the per-user folder its settings name
+# (%LOCALAPPDATA%\Hello Example\logs, in the Wine prefix).
+echo "HelloApp.exe ended with exit code $status. Its output and errors:"
+for log in "$prefix"/drive_c/users/*/AppData/Local/"Hello Example"/logs/hello-"$(date +%Y-%m-%d)".log \
+    "$prefix"/drive_c/users/*/AppData/Local/"Hello Example"/logs/hello-"$(date +%Y-%m-%d)"-errors.log; do
+    [ -f "$log" ] && sed 's/^/  /' "$log"
+done
+true

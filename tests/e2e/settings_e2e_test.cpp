@@ -1,6 +1,7 @@
 // The real launcher executable and its settings file: copied into a
 // temporary application folder, started through the test driver, its
 // message boxes read and answered.
+#include "e2e/launched_application.h"
 #include "support/driver/process_driver.h"
 #include "support/driver/window_driver.h"
 #include "support/test_files.h"
@@ -25,8 +26,9 @@ struct Outcome {
 
 // Runs the executable to its end, answering every message box with OK,
 // cancelling the missing-runtime dialog and noting every other window it
-// shows.
-Outcome runAnsweringBoxes(const std::wstring& executable, const std::wstring& appData) {
+// shows. Given a file name, the message box is photographed into it first.
+Outcome runAnsweringBoxes(const std::wstring& executable, const std::wstring& appData,
+                          const std::wstring& boxScreenshot = {}) {
     testdriver::LaunchOptions options;
     options.executable = executable;
     options.environment[L"APPDATA"] = appData;
@@ -42,6 +44,9 @@ Outcome runAnsweringBoxes(const std::wstring& executable, const std::wstring& ap
                 testdriver::pressButton(window, IDCANCEL);
             } else if (testdriver::windowClass(window) == L"#32770") {
                 outcome.boxes.push_back(testdriver::readMessageBox(window));
+                if (!boxScreenshot.empty()) {
+                    EXPECT_TRUE(testdriver::saveScreenshot(window, boxScreenshot));
+                }
                 testdriver::pressButton(window, IDOK);
             } else {
                 outcome.otherWindows.push_back(testdriver::windowClass(window));
@@ -64,7 +69,9 @@ protected:
         testsupport::copyFile(testsupport::builtLauncher(), executable);
         return executable;
     }
-    Outcome run(const std::wstring& executable) { return runAnsweringBoxes(executable, appData.path()); }
+    Outcome run(const std::wstring& executable, const std::wstring& boxScreenshot = {}) {
+        return runAnsweringBoxes(executable, appData.path(), boxScreenshot);
+    }
 
     static void expectOnlyMessage210(const Outcome& outcome) {
         ASSERT_EQ(outcome.boxes.size(), 1u) << "one message box";
@@ -99,7 +106,8 @@ protected:
 };
 
 TEST_F(LauncherSettings, NoSettingsFileShowsMessage210AndEndsWithMinusOne) {
-    expectOnlyMessage210(run(install(folder.path(), L"app.exe")));
+    expectOnlyMessage210(
+        run(install(folder.path(), L"app.exe"), e2e::screenshotFolder() + L"\\launcher-message-box-210.bmp"));
 }
 
 TEST_F(LauncherSettings, EmptyMainClassShowsMessage210AndEndsWithMinusOne) {

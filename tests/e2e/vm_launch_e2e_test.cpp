@@ -549,6 +549,49 @@ TEST(LaunchedVm, RedirectsOutputAndErrorIntoFilesTruncatedOrAppended) {
     expectNoMisuse(record);
 }
 
+// The names a vendor writes for an application under C:\Program Files: a
+// per-user folder named by an environment reference, and a date stamp
+// between two "%" as well. The reference is expanded first; the stamp is then
+// the text between the first and the last "%" left, and the folders on the
+// way are made. Both files share the date of the launch.
+TEST(LaunchedVm, OutputFilesInAPerUserFolderNamedByTheEnvironmentWithADateStamp) {
+    testsupport::TempFolder localAppData{L"localappdata"};
+    Script script = e2e::applicationScript();
+    script.printToOut = L"hello";
+    script.printToErr = L"trouble";
+    AppSettings settings;
+    settings.applicationLines = {L"Output File=%LOCALAPPDATA%\\Photo Viewer\\logs\\out-%yyyy-MM-dd%.log",
+                                 L"Error File=%LOCALAPPDATA%\\Photo Viewer\\logs\\err-%yyyy-MM-dd%.log"};
+    Launch launch(script, settings);
+    auto options = launch.application.launchOptions();
+    options.environment[L"LOCALAPPDATA"] = localAppData.path();
+
+    const auto today = [] {
+        wchar_t date[64] = {};
+        GetDateFormatW(LOCALE_USER_DEFAULT, 0, nullptr, L"yyyy-MM-dd", date, 64);
+        return std::wstring(date);
+    };
+    const std::wstring dayBefore = today();
+    EXPECT_EQ(e2e::runAnsweringBoxes(options).exitCode, 0u);
+    const std::wstring dayAfter = today();
+
+    const std::wstring logs = localAppData / L"Photo Viewer\\logs";
+    std::vector<std::wstring> names;
+    WIN32_FIND_DATAW found;
+    HANDLE search = FindFirstFileW((logs + L"\\*.log").c_str(), &found);
+    ASSERT_NE(search, INVALID_HANDLE_VALUE) << "no log file in the per-user folder";
+    do names.emplace_back(found.cFileName);
+    while (FindNextFileW(search, &found));
+    FindClose(search);
+    std::sort(names.begin(), names.end());
+    ASSERT_EQ(names.size(), 2u);
+    const std::wstring day = names[0].substr(4, 10);
+    EXPECT_TRUE(day == dayBefore || day == dayAfter) << testsupport::utf8(names[0]);
+    EXPECT_EQ(names, (std::vector<std::wstring>{L"err-" + day + L".log", L"out-" + day + L".log"}));
+    EXPECT_EQ(testsupport::readFile(logs + L"\\out-" + day + L".log"), "hello\r\n");
+    EXPECT_EQ(testsupport::readFile(logs + L"\\err-" + day + L".log"), "trouble\r\n");
+}
+
 // Started from another folder: with "Override WorkingDir" the launcher works
 // in its own folder, where a relative output file is then written; without,
 // in the folder it was started from. A relative class path entry is the

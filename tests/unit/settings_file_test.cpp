@@ -317,7 +317,20 @@ TEST_F(SettingsFileTest, RecordWithholdsTheUpgradeCodeAndNamesThePerUserFile) {
 INSTANTIATE_TEST_SUITE_P(Cases, LayeredSettings, testing::ValuesIn(kLayerCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-#ifndef _WIN32
+#ifdef _WIN32
+// Wine's profile functions take a file that begins with the UTF-8 byte-order
+// mark for UTF-8: the section on its first line is found and a value beyond
+// the ANSI code page reads whole. Windows documents only ANSI and UTF-16
+// files (docs/wine-and-windows.md).
+TEST_F(SettingsFileTest, WineReadsAUtf8FileWithByteOrderMarkAsUtf8) {
+    const std::wstring path = folder / L"utf8.ini";
+    portable::writeBytes(path, "\xEF\xBB\xBF[Java Runtime Environment]\r\nMain Class=com.acme.Start\r\n"
+                               "[Product Information]\r\nProduct Name=\xE6\x97\xA5\xE6\x9C\xAC \xD0\x96 \xE2\x9C\x93\r\n");
+    const ProfileSettingsFile file(path);
+    EXPECT_EQ(file.readValue(L"Java Runtime Environment", L"Main Class"), L"com.acme.Start");
+    EXPECT_EQ(file.readValue(L"Product Information", L"Product Name"), kNonAnsi);
+}
+#else
 // The host's stand-in writer keeps values that the file format would
 // otherwise strip, so that they read back unchanged.
 TEST_F(SettingsFileTest, HostWriterKeepsOuterBlanksAndQuotes) {
