@@ -60,10 +60,20 @@ Process Process::start(const LaunchOptions& options) {
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION info{};
-    if (!CreateProcessW(options.executable.c_str(), writable.data(), nullptr, nullptr, FALSE,
-                        CREATE_UNICODE_ENVIRONMENT | (options.suspended ? CREATE_SUSPENDED : 0), environment.data(),
-                        options.workingDirectory ? options.workingDirectory->c_str() : nullptr, &startup, &info)) {
-        throw std::runtime_error("CreateProcessW failed with " + std::to_string(GetLastError()));
+    // Under Wine a process started while many others start can fail to come
+    // up with ERROR_INTERNAL_ERROR before any of its code runs; it is started
+    // again then. Any other failure is the test's.
+    for (int attempt = 1;; ++attempt) {
+        if (CreateProcessW(options.executable.c_str(), writable.data(), nullptr, nullptr, FALSE,
+                           CREATE_UNICODE_ENVIRONMENT | (options.suspended ? CREATE_SUSPENDED : 0), environment.data(),
+                           options.workingDirectory ? options.workingDirectory->c_str() : nullptr, &startup, &info))
+            break;
+        const DWORD error = GetLastError();
+        if (error != ERROR_INTERNAL_ERROR || attempt == 5)
+            throw std::runtime_error("CreateProcessW failed with " + std::to_string(error));
+        Sleep(100 * attempt);
+        writable.assign(line.begin(), line.end());
+        writable.push_back(L'\0');
     }
     Process process;
     process.process_ = info.hProcess;
