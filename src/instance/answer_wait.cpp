@@ -24,7 +24,10 @@ std::int32_t Launcher::waitForAnswer() {
         // When the first instance's state cannot be read, there is no answer
         // to wait for: the launch counts as failed.
         if (!code) return ends("first-instance-state-unknown", -1);
-        if (*code != platform::kStillActive) return ends("first-instance-ended", static_cast<std::int32_t>(*code));
+        // A process may end with the code 259 itself, which GetExitCodeProcess
+        // cannot tell from a running one: its handle tells.
+        if (*code != platform::kStillActive || firstInstance.hasEnded())
+            return ends("first-instance-ended", static_cast<std::int32_t>(*code));
         platform::sleepMilliseconds(100);
     }
 }

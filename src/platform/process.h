@@ -38,14 +38,18 @@ constexpr std::uint32_t kStillActive = 259;
 // Another process, opened by its id to learn whether it still runs.
 class ObservedProcess {
 public:
-    // OpenProcess(PROCESS_QUERY_INFORMATION, not inheritable, id); empty when
-    // the process cannot be opened.
+    // OpenProcess(PROCESS_QUERY_INFORMATION, not inheritable, id), with
+    // SYNCHRONIZE where that right is granted; empty when the process cannot
+    // be opened.
     static ObservedProcess open(std::uint32_t processId);
 
     [[nodiscard]] explicit operator bool() const noexcept { return static_cast<bool>(process_); }
     // GetExitCodeProcess: kStillActive while it runs; nullopt when the code
     // cannot be read.
     [[nodiscard]] std::optional<std::uint32_t> exitCode() const;
+    // Whether the process's handle is signalled: it has ended, whatever its
+    // exit code, kStillActive (259) included. False when that cannot be told.
+    [[nodiscard]] bool hasEnded() const;
 
 private:
     UniqueHandle process_;

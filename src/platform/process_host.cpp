@@ -63,6 +63,8 @@ ObservedProcess ObservedProcess::open(std::uint32_t) {
 
 std::optional<std::uint32_t> ObservedProcess::exitCode() const { return std::nullopt; }
 
+bool ObservedProcess::hasEnded() const { return false; }
+
 std::optional<std::wstring> processImagePath(std::uint32_t processId) {
     std::vector<char> buffer(PATH_MAX);
     const std::string link = "/proc/" + std::to_string(processId) + "/exe";

@@ -32,8 +32,13 @@ void exitProcess(std::int32_t code) { ExitProcess(static_cast<UINT>(code)); }
 
 ObservedProcess ObservedProcess::open(std::uint32_t processId) {
     ObservedProcess observed;
-    observed.process_.reset(OpenProcess(PROCESS_QUERY_INFORMATION, FALSE, processId));
+    observed.process_.reset(OpenProcess(PROCESS_QUERY_INFORMATION | SYNCHRONIZE, FALSE, processId));
+    if (!observed.process_) observed.process_.reset(OpenProcess(PROCESS_QUERY_INFORMATION, FALSE, processId));
     return observed;
+}
+
+bool ObservedProcess::hasEnded() const {
+    return process_ && WaitForSingleObject(process_.get(), 0) == WAIT_OBJECT_0;
 }
 
 std::optional<std::uint32_t> ObservedProcess::exitCode() const {

@@ -238,24 +238,29 @@ TEST(SingleInstance, NegativeAnswersArriveWhole) {
     }
 }
 
+// Also when the first instance ends with 259, the code GetExitCodeProcess
+// gives for a process that still runs.
 TEST(SingleInstance, WithoutSecondaryMainTheSecondInstanceWaitsForTheFirstToEnd) {
-    Application application(firstInstanceScript(SecondaryForm::None));
-    Process first = application.startFirst();
-    Process second = application.start({L"doc.txt"});
-    // The request was served as far as it goes: neither form is found.
-    ASSERT_TRUE(waitUntil([&] {
-        const auto lookups = application.record().all("GetStaticMethodID");
-        return std::count_if(lookups.begin(), lookups.end(),
-                             [](const RuntimeEvent& e) { return e.field(1) == L"secondaryMain"; }) == 2;
-    }));
-    EXPECT_FALSE(second.wait(300ms)) << "the second instance must wait while the first runs";
-    first.terminate(4242);
-    EXPECT_EQ(second.wait(10s), 4242u);
+    for (const std::uint32_t code : {4242u, 259u}) {
+        SCOPED_TRACE(code);
+        Application application(firstInstanceScript(SecondaryForm::None));
+        Process first = application.startFirst();
+        Process second = application.start({L"doc.txt"});
+        // The request was served as far as it goes: neither form is found.
+        ASSERT_TRUE(waitUntil([&] {
+            const auto lookups = application.record().all("GetStaticMethodID");
+            return std::count_if(lookups.begin(), lookups.end(),
+                                 [](const RuntimeEvent& e) { return e.field(1) == L"secondaryMain"; }) == 2;
+        }));
+        EXPECT_FALSE(second.wait(300ms)) << "the second instance must wait while the first runs";
+        first.terminate(code);
+        EXPECT_EQ(second.wait(10s), code);
 
-    const auto record = application.record();
-    const auto described = record.all("ExceptionDescribe");
-    ASSERT_EQ(described.size(), 1u);
-    EXPECT_EQ(described[0].field(0), L"java.lang.NoSuchMethodError");
+        const auto record = application.record();
+        const auto described = record.all("ExceptionDescribe");
+        ASSERT_EQ(described.size(), 1u);
+        EXPECT_EQ(described[0].field(0), L"java.lang.NoSuchMethodError");
+    }
 }
 
 // A void secondaryMain answers before it is called, so the second instance
