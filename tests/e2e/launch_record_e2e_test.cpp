@@ -222,6 +222,23 @@ void expectRecordMatchesRuntime(const std::vector<RecordLine>& lines, const Test
     ASSERT_FALSE(created.empty());
     EXPECT_EQ(created[0]["options"], std::to_wstring(receivedOptions.size()));
     EXPECT_EQ(received.options().size(), receivedOptions.size() + 2) << "and the two hooks behind them";
+
+    // The variables the launcher set are those the runtime found, and the
+    // stack recorded is the one the VM thread got.
+    for (const wchar_t* name : {L"QZ_JVM_PATH", L"QZ_JVM_HOME"}) {
+        SCOPED_TRACE(testsupport::utf8(name));
+        std::optional<std::wstring> recorded, seen;
+        for (const auto& line : linesAbout(lines, "environment"))
+            if (line["name"] == name) recorded = line["value"];
+        for (const auto& event : received.all("environment"))
+            if (event.field(0) == name) seen = event.field(1);
+        ASSERT_TRUE(recorded && seen);
+        EXPECT_EQ(*recorded, *seen);
+    }
+    const auto stack = linesAbout(lines, "vm thread stack");
+    ASSERT_EQ(stack.size(), 1u);
+    ASSERT_TRUE(received.stackSize());
+    EXPECT_EQ(stack[0]["bytes"], std::to_wstring(*received.stackSize()));
 }
 
 // ---- one launch per reason a registered runtime is rejected ----
