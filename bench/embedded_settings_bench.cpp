@@ -8,6 +8,7 @@
 //   embedded_settings_bench.exe                      runs the measurements
 //   embedded_settings_bench.exe --measure INI OUTPUT one process: writes its figures
 #include "core/launcher.h"
+#include "statistics.h"
 #include "support/driver/process_driver.h"
 #include "support/embedded_settings_maker.h"
 #include "support/test_files.h"
@@ -25,19 +26,12 @@ using namespace std::chrono_literals;
 
 namespace {
 
+using bench::median;
+using bench::millisecondsSince;
+
 constexpr int kProcesses = 9;
 constexpr int kLaterStores = 200;
 const std::string kUpgradeCode = "{2F0D7B91-5C3E-4A86-B1D2-9E7F60A3C845}";
-
-double millisecondsSince(std::chrono::steady_clock::time_point start) {
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-}
-
-double median(std::vector<double> values) {
-    if (values.empty()) return 0;
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
 
 // One process: the first store, then the median of later ones.
 int measure(const std::wstring& ini, const std::wstring& output) {

@@ -20,6 +20,7 @@
 // are interleaved first, QZ_LAUNCHER_LOG unset for both.
 //
 //   launch_cost_bench.exe [JARS-FOLDER-1000 JARS-FOLDER-20000]
+#include "statistics.h"
 #include "support/driver/process_driver.h"
 #include "support/driver/window_driver.h"
 #include "support/embedded_settings_maker.h"
@@ -45,16 +46,11 @@ using testsupport::TestRuntime;
 
 namespace {
 
+using bench::median;
+
 constexpr int kWarmUpPairs = 3;
 constexpr int kPairs = 21;
 constexpr int kGrowthPairs = 7;
-
-double median(std::vector<double> values) {
-    if (values.empty()) return 0;
-    std::sort(values.begin(), values.end());
-    const std::size_t middle = values.size() / 2;
-    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
-}
 
 // What one launch measured of itself.
 struct Figures {

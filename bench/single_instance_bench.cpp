@@ -5,6 +5,7 @@
 // interleaved A B A B after warm-up launches; medians, and the median of the
 // pairs' ratios. Then 20 second instances let go at the same moment, from
 // their release to the last one's end, for several rounds. Asserts nothing.
+#include "statistics.h"
 #include "support/driver/process_driver.h"
 #include "support/test_files.h"
 #include "support/test_runtime.h"
@@ -22,21 +23,13 @@ using testsupport::TempFolder;
 
 namespace {
 
+using bench::median;
+using bench::millisecondsSince;
+
 constexpr int kWarmUpPairs = 3;
 constexpr int kPairs = 21;
 constexpr int kRounds = 7;
 constexpr int kTogether = 20;
-
-double median(std::vector<double> values) {
-    if (values.empty()) return 0;
-    std::sort(values.begin(), values.end());
-    const std::size_t middle = values.size() / 2;
-    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
-}
-
-double millisecondsSince(std::chrono::steady_clock::time_point start) {
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-}
 
 // The whole life of a process, as its parent sees it; negative when it
 // failed or gave an unexpected code.
