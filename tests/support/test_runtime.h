@@ -1,6 +1,6 @@
 #pragma once
 // Test runtimes for Windows-side tests: a runtime folder whose
-// bin\server\jvm.dll is the test JVM library (tools/testjvm), scripted by
+// bin\server\jvm.dll is the test JVM library (tests/testjvm), scripted by
 // the test, and the record that library leaves of what it received.
 //
 //   <home>\bin\java.dll                   the runtime marker
