@@ -76,9 +76,9 @@ struct KeyTextCase {
     const char* cipherText;  // of the UTF-16 LE text "[Application]\r\nCmd=-x\r\n"
 };
 
-class BaseProviderCipher : public testing::TestWithParam<KeyTextCase> {};
+class KeyTextCipherCase : public testing::TestWithParam<KeyTextCase> {};
 
-TEST_P(BaseProviderCipher, EnciphersAsTheProviderDoes) {
+TEST_P(KeyTextCipherCase, EnciphersAsTheProviderDoes) {
     const std::u16string text = u"[Application]\r\nCmd=-x\r\n";
     std::vector<std::uint8_t> plain;
     for (const char16_t unit : text) {
@@ -89,7 +89,7 @@ TEST_P(BaseProviderCipher, EnciphersAsTheProviderDoes) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    KeyTexts, BaseProviderCipher,
+    KeyTexts, KeyTextCipherCase,
     testing::Values(
         KeyTextCase{"Empty", "",
                     "59953b227ca664e18dcfd665436fffb3ed65235394f61b54f023c07e9629a4fc8ff929d27f4e2bc0809a11623274"},
