@@ -1,5 +1,6 @@
 #include "core/launcher.h"
 
+#include "core/launch_steps.h"
 #include "core/messages.h"
 #include "platform/files.h"
 #include "platform/library.h"
@@ -45,6 +46,7 @@ void reportMissingCreateEntry(const MessageOwner& owner) {
 
 bool Launcher::loadJvmLibrary(const std::wstring& path) {
     preloadRuntimeCLibraries(path, record);
+    launchsteps::stamp("runtime-c-libraries");
     platform::Library library = platform::Library::loadFullPath(path);
     if (!library) {
         const std::wstring format = loadMessage(MessageId::JvmLibraryLoadFailed);
