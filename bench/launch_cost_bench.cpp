@@ -284,22 +284,24 @@ PairedRuns interleave(const LaunchOne& first, const LaunchOne& second, int warmU
     return runs;
 }
 
-// Rounds of launches, each program once a round in its order, after warm-up
-// rounds; a round in which any launch failed is left out whole. The figures
-// of each program, their rounds aligned.
+// Rounds of launches, each program once a round, in its order in one round
+// and in the reverse order in the next, so that what a launch leaves behind
+// for the next one falls on every program alike; after warm-up rounds. A
+// round in which any launch failed is left out whole. The figures of each
+// program, their rounds aligned.
 std::vector<std::vector<Figures>> interleaveRounds(const std::vector<LaunchOne>& programs, int warmUps, int rounds) {
     for (int i = 0; i < warmUps; ++i)
         for (const auto& program : programs) (void)program();
     std::vector<std::vector<Figures>> figures(programs.size());
     for (int i = 0; i < rounds; ++i) {
-        std::vector<Figures> round;
-        for (const auto& program : programs) {
-            auto one = program();
-            if (!one) break;
-            round.push_back(std::move(*one));
+        std::vector<std::optional<Figures>> round(programs.size());
+        for (std::size_t step = 0; step < programs.size(); ++step) {
+            const std::size_t p = i % 2 ? programs.size() - 1 - step : step;
+            round[p] = programs[p]();
+            if (!round[p]) break;
         }
-        if (round.size() != programs.size()) continue;
-        for (std::size_t p = 0; p < programs.size(); ++p) figures[p].push_back(std::move(round[p]));
+        if (!std::all_of(round.begin(), round.end(), [](const auto& one) { return one.has_value(); })) continue;
+        for (std::size_t p = 0; p < programs.size(); ++p) figures[p].push_back(std::move(*round[p]));
     }
     return figures;
 }
@@ -350,8 +352,8 @@ private:
 
 // The extra time of a launch with more work over a plain launch, interleaved.
 void printGrowth(const std::string& work, int entries, const LauncherApplication& grown,
-                 const LauncherApplication& plain) {
-    const auto runs = interleave([&] { return grown.launch(); }, [&] { return plain.launch(); }, 1, kGrowthPairs);
+                 const LauncherApplication& plain, int pairs = kGrowthPairs) {
+    const auto runs = interleave([&] { return grown.launch(); }, [&] { return plain.launch(); }, 1, pairs);
     std::vector<double> extra;
     for (std::size_t i = 0; i < runs.first.size(); ++i)
         extra.push_back(runs.first[i].milliseconds - runs.second[i].milliseconds);
@@ -553,9 +555,10 @@ int wmain(int argc, wchar_t** argv) {
     printPlainLaunch("a bare JVM library that only takes the figures", LauncherApplication(figuresOf(bare), {}),
                      baseline);
 
-    std::printf("Growth with the work over the test runtime, medians of %d interleaved pairs\n", kGrowthPairs);
+    std::printf("Growth with the work over the test runtime, medians of %d interleaved pairs (%d for the\n"
+                "embedded settings)\n", kGrowthPairs, kPairs);
     const LauncherApplication embedded(figuresOf(runtime), {L"app.jar", L"", true, true});
-    printGrowth("the same settings embedded", 0, embedded, plain);
+    printGrowth("the same settings embedded", 0, embedded, plain, kPairs);
     // Every other launch here has QZ_LAUNCHER_LOG unset; this one names a file.
     const LauncherApplication recorded(figuresOf(runtime), {L"app.jar", L"", true, false, L"", true});
     (void)recorded.launch();
