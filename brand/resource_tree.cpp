@@ -66,6 +66,7 @@ private:
         const std::size_t count = std::size_t{reader_.u16(offset + 12)} + reader_.u16(offset + 14);
         if (!reader_.has(offset + kDirectoryHeaderSize, count * kEntrySize))
             return failure("resource directory entries outside their section");
+        std::set<ResourceKey> keys;
         for (std::size_t i = 0; i < count; ++i) {
             const std::size_t at = offset + kDirectoryHeaderSize + i * kEntrySize;
             const std::uint32_t name = reader_.u32(at);
@@ -76,8 +77,7 @@ private:
                 if (!text) return text.failure();
                 key = std::move(*text);
             }
-            if (std::any_of(entries.begin(), entries.end(), [&](const auto& entry) { return entry.first == key; }))
-                return failure("a resource directory that lists an entry twice");
+            if (!keys.insert(key).second) return failure("a resource directory that lists an entry twice");
             entries.emplace_back(std::move(key), target);
         }
         return std::nullopt;
@@ -87,6 +87,11 @@ private:
         const std::uint16_t length = reader_.u16(offset);
         const auto units = reader_.bytes(std::size_t{offset} + 2, std::size_t{length} * 2);
         if (reader_.failed()) return failure("a resource name outside its section");
+        // The names of a tree that a resource compiler wrote are together never
+        // larger than their section: this bounds what a crafted tree, whose
+        // entries all name one long string, makes us copy.
+        nameBytes_ += 2 + std::size_t{length} * 2;
+        if (nameBytes_ > section_.size()) return failure("resource names that use more than their section");
         return fromUtf16LittleEndian(units);
     }
 
@@ -109,6 +114,7 @@ private:
     ByteReader reader_;
     std::set<std::uint32_t> visited_;
     std::uint64_t dataBytes_ = 0;
+    std::uint64_t nameBytes_ = 0;
 };
 
 // Names first, in the order of their upper-case units, then numbers.
