@@ -7,6 +7,8 @@
 #include "result.h"
 
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <string>
 
 namespace brand {
@@ -15,11 +17,23 @@ namespace brand {
 [[nodiscard]] std::filesystem::path pathFromUtf8(const std::string& text);
 [[nodiscard]] std::string displayPath(const std::filesystem::path& path);
 
+// A file open for reading, and its size, which must not exceed the largest.
+struct OpenFile {
+    std::ifstream stream;
+    std::uintmax_t size = 0;
+};
+[[nodiscard]] Result<OpenFile> openForReading(const std::filesystem::path& path, std::uintmax_t largest);
+
 [[nodiscard]] Result<Bytes> readWholeFile(const std::filesystem::path& path, std::uintmax_t largest);
 
 // Writes the bytes to a temporary file in the target's folder, with the
 // permissions of another file, and renames it over the target; on failure the
 // temporary file goes and the target stays as it was.
+// The writer hands its bytes, in pieces, to the sink it is given.
+using ByteSink = std::function<void(std::span<const std::uint8_t>)>;
+[[nodiscard]] Result<Done> replaceFile(const std::filesystem::path& target,
+                                       const std::function<Result<Done>(const ByteSink&)>& write,
+                                       const std::filesystem::path& permissionsOf);
 [[nodiscard]] Result<Done> replaceFile(const std::filesystem::path& target, std::span<const std::uint8_t> bytes,
                                        const std::filesystem::path& permissionsOf);
 
