@@ -7,6 +7,10 @@
 
 #include <string>
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 namespace {
 
 brand::Bytes bytes(const std::string& text) { return brand::Bytes(text.begin(), text.end()); }
@@ -178,6 +182,30 @@ TEST(CodePages, MapTheUpperHalf) {
     EXPECT_EQ(brand::singleByteCodePage(932), nullptr) << "a double-byte code page";
     EXPECT_EQ(brand::singleByteCodePage(65001), nullptr) << "UTF-8 is no single-byte code page";
 }
+
+#ifdef _WIN32
+// Every character of the tables is the one Windows' own conversion gives.
+TEST(CodePages, AgreeWithMultiByteToWideChar) {
+    for (const unsigned codePage : {874u, 1250u, 1251u, 1252u, 1253u, 1254u, 1255u, 1256u, 1257u, 1258u}) {
+        const auto* page = brand::singleByteCodePage(codePage);
+        ASSERT_NE(page, nullptr) << codePage;
+        for (unsigned byte = 0x80; byte <= 0xFF; ++byte) {
+            const char ansi = static_cast<char>(byte);
+            wchar_t wide = 0;
+            const int converted = MultiByteToWideChar(codePage, MB_ERR_INVALID_CHARS, &ansi, 1, &wide, 1);
+            const char16_t ours = (*page)[byte - 0x80];
+            if (ours) {
+                EXPECT_EQ(converted, 1) << codePage << " " << byte;
+                EXPECT_EQ(static_cast<char16_t>(wide), ours) << codePage << " byte " << byte;
+            } else if (converted == 1) {
+                // A byte the code page leaves undefined: Windows passes it on
+                // as a control character or a private one, never as text.
+                EXPECT_TRUE(wide == byte || (wide >= 0xE000 && wide <= 0xF8FF)) << codePage << " byte " << byte;
+            }
+        }
+    }
+}
+#endif
 
 TEST(UpgradeCode, IsTakenAsTheLauncherReadsIt) {
     const std::vector<std::pair<std::string, std::string>> read = {
