@@ -171,12 +171,13 @@ VersionInfo changedVersion(const std::optional<VersionInfo>& old, const VersionC
     VersionInfo info = old.value_or(VersionInfo{});
     if (change.fileVersion) info.fileVersion = *change.fileVersion;
     if (change.productVersion) info.productVersion = *change.productVersion;
-    for (const auto& [key, value] : change.strings) {
-        const auto same = std::find_if(info.strings.begin(), info.strings.end(), [&](const auto& s) { return s.first == key; });
+    for (const auto& string : change.strings) {
+        const auto same = std::find_if(info.strings.begin(), info.strings.end(),
+                                       [&](const auto& s) { return s.first == string.first; });
         if (same != info.strings.end())
-            same->second = value;
+            same->second = string.second;
         else
-            info.strings.emplace_back(key, value);
+            info.strings.push_back(string);
     }
     return info;
 }
