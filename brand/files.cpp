@@ -72,16 +72,6 @@ Result<Done> replaceFile(const fs::path& target, const std::function<Result<Done
     return Done{};
 }
 
-Result<Done> replaceFile(const fs::path& target, std::span<const std::uint8_t> bytes, const fs::path& permissionsOf) {
-    return replaceFile(
-        target,
-        [&](const ByteSink& sink) -> Result<Done> {
-            sink(bytes);
-            return Done{};
-        },
-        permissionsOf);
-}
-
 bool sameFile(const fs::path& a, const fs::path& b) {
     std::error_code error;
     if (fs::exists(b, error) && fs::equivalent(a, b, error)) return true;

@@ -26,15 +26,15 @@ struct OpenFile {
 
 [[nodiscard]] Result<Bytes> readWholeFile(const std::filesystem::path& path, std::uintmax_t largest);
 
-// Writes the bytes to a temporary file in the target's folder, with the
-// permissions of another file, and renames it over the target; on failure the
-// temporary file goes and the target stays as it was.
-// The writer hands its bytes, in pieces, to the sink it is given.
+// Where a writer hands its bytes, in pieces.
 using ByteSink = std::function<void(std::span<const std::uint8_t>)>;
+
+// Writes what the writer hands to its sink into a temporary file in the
+// target's folder, with the permissions of another file, and renames it over
+// the target; when the writer or the writing fails (or throws), the temporary
+// file goes and the target stays as it was.
 [[nodiscard]] Result<Done> replaceFile(const std::filesystem::path& target,
                                        const std::function<Result<Done>(const ByteSink&)>& write,
-                                       const std::filesystem::path& permissionsOf);
-[[nodiscard]] Result<Done> replaceFile(const std::filesystem::path& target, std::span<const std::uint8_t> bytes,
                                        const std::filesystem::path& permissionsOf);
 
 // Whether both paths name the same file (the second may not exist yet).
