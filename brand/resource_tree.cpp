@@ -66,7 +66,6 @@ private:
         const std::size_t count = std::size_t{reader_.u16(offset + 12)} + reader_.u16(offset + 14);
         if (!reader_.has(offset + kDirectoryHeaderSize, count * kEntrySize))
             return failure("resource directory entries outside their section");
-        std::set<ResourceKey> keys;
         for (std::size_t i = 0; i < count; ++i) {
             const std::size_t at = offset + kDirectoryHeaderSize + i * kEntrySize;
             const std::uint32_t name = reader_.u32(at);
@@ -77,9 +76,16 @@ private:
                 if (!text) return text.failure();
                 key = std::move(*text);
             }
-            if (!keys.insert(key).second) return failure("a resource directory that lists an entry twice");
             entries.emplace_back(std::move(key), target);
         }
+        // Sorted, equal keys are neighbours.
+        std::vector<const ResourceKey*> keys;
+        keys.reserve(entries.size());
+        for (const auto& entry : entries) keys.push_back(&entry.first);
+        std::sort(keys.begin(), keys.end(), [](const ResourceKey* a, const ResourceKey* b) { return *a < *b; });
+        if (std::adjacent_find(keys.begin(), keys.end(), [](const ResourceKey* a, const ResourceKey* b) { return *a == *b; }) !=
+            keys.end())
+            return failure("a resource directory that lists an entry twice");
         return std::nullopt;
     }
 
