@@ -443,7 +443,11 @@ class Branding(unittest.TestCase):
             quiet = self.brand("--launcher", image, "--output", output)
             self.assertNotIn("symbol table", quiet.stdout)
             verbose = self.brand("--launcher", image, f"--output={output}", "--verbose")
-            self.assertEqual(verbose.stdout.count("symbol table and debugging sections are left out"), 1)
+            # Said once, of a launcher that has them (the samples; the built
+            # launchers ship without).
+            has_symbols = pefile.PE(str(image), fast_load=True).FILE_HEADER.PointerToSymbolTable != 0
+            self.assertEqual(verbose.stdout.count("symbol table and debugging sections are left out"),
+                             1 if has_symbols else 0)
 
     def run_limited(self, arguments, megabytes):
         """The tool with its address space limited: what it needs beyond its
