@@ -2,6 +2,7 @@
 
 #include "instance/argument_area.h"
 #include "instance/instance_names.h"
+#include "instance/sender_check.h"
 #include "platform/thread_messages.h"
 #include "platform/threads.h"
 
@@ -41,6 +42,16 @@ HandOverResult handOverArguments(SingleInstanceBlock& block, const std::wstring&
     const std::uint32_t listenerThreadId = loadShared(block.listenerThreadId);
     const std::uint32_t messageId = loadShared(block.messageId);
     if (listenerThreadId == 0) return HandOverResult::NoListener;
+    // A listener that is gone cannot take the request, as a post would show.
+    const auto listenerProcessId = platform::processIdOfThread(listenerThreadId);
+    if (!listenerProcessId) return HandOverResult::PostFailed;
+    // Whoever made the block would receive the arguments: a block that
+    // another program made under this name first gets nothing. Its listener
+    // must be a thread of the process it names, and that process must run
+    // this executable.
+    if (*listenerProcessId != loadShared(block.processId) ||
+        !processRunsExecutable(*listenerProcessId, ownExecutable()))
+        return HandOverResult::BlockOfAnotherProgram;
 
     const platform::Mutex turnMutex = platform::Mutex::openNamed(turnMutexName(instanceName));
     const bool takesTurns = static_cast<bool>(turnMutex);

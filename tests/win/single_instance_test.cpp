@@ -9,6 +9,7 @@
 #include "instance/instance_names.h"
 #include "instance/sender_check.h"
 #include "support/test_files.h"
+#include "win/loader_lock_hold.h"
 
 #include <gtest/gtest.h>
 
@@ -16,12 +17,15 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstring>
+#include <future>
 #include <mutex>
 #include <thread>
 #include <vector>
 
 namespace {
 
+using testsupport::LoaderLockHold;
 using testsupport::TempFolder;
 
 // An executable path of its own for each use, so that no two tests meet the
@@ -412,6 +416,120 @@ TEST_F(AnswerWait, AFirstInstanceThatEndedGivesItsExitCode) {
 TEST_F(AnswerWait, AFirstInstanceThatCannotBeOpenedGivesZero) {
     block().processId = 0;
     EXPECT_EQ(second.waitForAnswer(), 0);
+}
+
+// ---- whom the channel trusts ----
+
+// The listener's id appears in the block only once the listener can take
+// posts. While its thread exists but has not yet run any of its code (the
+// loader lock is held), the block names no thread that a post cannot reach.
+TEST_F(InstanceRole, TheBlockNamesTheListenerOnlyOnceItsQueueExists) {
+    const std::wstring path = settings({L"Single Instance=yes"});
+    Launcher first;
+    std::promise<void> decide;
+    std::promise<bool> decided;
+    auto decidedFuture = decided.get_future();
+    // The deciding thread exists before the lock is taken: no new thread
+    // could start while it is held.
+    std::thread role([&] {
+        decide.get_future().wait();
+        decided.set_value(first.decideInstanceRoleFor(executable, path));
+    });
+    const auto listenerNamed = [this]() -> std::uint32_t {
+        HANDLE mapping = OpenFileMappingW(FILE_MAP_READ, FALSE, name.c_str());
+        if (!mapping) return 0;
+        std::uint32_t ids[2] = {};
+        if (const void* view = MapViewOfFile(mapping, FILE_MAP_READ, 0, 0, sizeof ids)) {
+            std::memcpy(ids, view, sizeof ids);
+            UnmapViewOfFile(view);
+        }
+        CloseHandle(mapping);
+        // The process id is written just before the listener is started.
+        return ids[1] == 0 ? 0 : ids[0];
+    };
+    {
+        LoaderLockHold hold;
+        const bool held = hold.waitUntilHeld();
+        EXPECT_TRUE(held);
+        decide.set_value();
+        if (held) {
+            HANDLE mapping = nullptr;
+            for (int i = 0; i < 3000 && !mapping; ++i) {
+                mapping = OpenFileMappingW(FILE_MAP_READ, FALSE, name.c_str());
+                if (!mapping) Sleep(10);
+            }
+            EXPECT_TRUE(mapping) << "the block was not made";
+            if (mapping) CloseHandle(mapping);
+            // For a while the listener cannot run: whatever the block names
+            // then must take a post.
+            const DWORD until = GetTickCount() + 300;
+            while (static_cast<LONG>(until - GetTickCount()) > 0) {
+                if (const std::uint32_t listener = listenerNamed()) {
+                    EXPECT_TRUE(PostThreadMessageW(listener, WM_NULL, 0, 0)) << "named before its queue existed";
+                    break;
+                }
+                Sleep(1);
+            }
+        }
+    }
+    role.join();
+    EXPECT_TRUE(decidedFuture.get());
+    ASSERT_TRUE(first.isFirstInstance);
+    const std::uint32_t listener = listenerNamed();
+    EXPECT_EQ(listener, first.listenerThread.id());
+    EXPECT_TRUE(PostThreadMessageW(listener, WM_NULL, 0, 0));
+}
+
+// A block is another program's when the process it names does not run this
+// executable, or when its listener is not a thread of that process: nothing
+// is written into it and nothing is posted.
+TEST(HandOver, ABlockOfAnotherProgramGetsNothing) {
+    const StartedChild child(testsupport::builtFile(L"recording_child.exe"));
+    ASSERT_TRUE(child.started);
+    const struct {
+        const char* name;
+        std::uint32_t processId;
+        std::uint32_t listenerThreadId;  // 0: the scripted first instance's own
+    } cases[] = {
+        {"another executable's process and thread", child.info.dwProcessId, child.info.dwThreadId},
+        {"this executable's process, another's thread", GetCurrentProcessId(), child.info.dwThreadId},
+        {"another executable's process, this one's thread", child.info.dwProcessId, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ScriptedFirstInstance first;
+        first.block().processId = c.processId;
+        if (c.listenerThreadId != 0) first.block().listenerThreadId = c.listenerThreadId;
+        EXPECT_EQ(first.handOver({L"one-time-code"}), HandOverResult::BlockOfAnotherProgram);
+        EXPECT_TRUE(first.areaIsZero());
+        EXPECT_TRUE(first.requests().empty());
+    }
+}
+
+// A requester counts when its image has the path the first instance was
+// started from, letter case aside, whatever its file is now; another path
+// counts only for the same file.
+TEST(SenderCheck, AnImageAtTheSamePathCountsWhateverItsFile) {
+    const std::wstring childPath = testsupport::builtFile(L"recording_child.exe");
+    const StartedChild child(childPath);
+    ASSERT_TRUE(child.started);
+    std::wstring otherCase = childPath;
+    CharUpperBuffW(otherCase.data(), static_cast<DWORD>(otherCase.size()));
+    const auto ownFile = ownExecutableIdentity();
+    ASSERT_TRUE(ownFile);
+
+    LauncherExecutable samePathOtherFile;
+    samePathOtherFile.file = ownFile;
+    samePathOtherFile.path = otherCase;
+    EXPECT_TRUE(threadRunsExecutable(child.info.dwThreadId, samePathOtherFile));
+    EXPECT_TRUE(processRunsExecutable(child.info.dwProcessId, samePathOtherFile));
+
+    LauncherExecutable elsewhere;
+    elsewhere.file = ownFile;
+    elsewhere.path = testsupport::binaryFolder() + L"\\elsewhere\\recording_child.exe";
+    EXPECT_FALSE(threadRunsExecutable(child.info.dwThreadId, elsewhere));
+    EXPECT_TRUE(isThreadOfThisProcess(GetCurrentThreadId()));
+    EXPECT_FALSE(isThreadOfThisProcess(child.info.dwThreadId));
 }
 
 } // namespace
