@@ -61,13 +61,18 @@ HandOverResult handOverArguments(SingleInstanceBlock& block, const std::wstring&
 
     const std::uint32_t thisThread = platform::currentThreadId();
     // Made before the request is posted: the listener serves only requests
-    // whose launch still waits for this event.
-    const platform::Event copied = platform::Event::createManualReset(copiedEventName(instanceName, thisThread));
+    // whose launch still waits for this event. A first instance of the same
+    // user must be able to set it also when this launch runs elevated.
+    const platform::Event copied =
+        platform::Event::createManualResetForUser(copiedEventName(instanceName, thisThread));
     if (copied.existedBefore()) copied.reset();
 
     writeArgumentArea(block.argumentArea, arguments);
-    // The answer is posted to this thread: its queue must exist before then.
+    // The answer is posted to this thread: its queue must exist before then,
+    // and an elevated launch must take it from a first instance without
+    // elevation.
     platform::ensureMessageQueue();
+    platform::acceptMessageFromLowerIntegrity(messageId);
     if (!platform::postThreadMessage(listenerThreadId, messageId, thisThread, 0)) return HandOverResult::PostFailed;
     if (takesTurns && !copied.waitFor(remainingUntil(deadline))) return HandOverResult::NotCopied;
     return HandOverResult::Posted;

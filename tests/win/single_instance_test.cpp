@@ -15,9 +15,12 @@
 
 #include <windows.h>
 
+#include <aclapi.h>
+
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <functional>
 #include <future>
 #include <mutex>
 #include <thread>
@@ -69,10 +72,13 @@ public:
             while (GetMessageW(&message, nullptr, 0, 0) > 0) {
                 if (message.message != block().messageId) continue;
                 const auto asking = static_cast<std::uint32_t>(message.wParam);
+                std::function<void(std::uint32_t)> inspect;
                 {
                     std::lock_guard lock(mutex_);
                     requests_.push_back({asking, readArgumentArea(block().argumentArea, kArgumentAreaSize)});
+                    inspect = inspect_;
                 }
+                if (inspect) inspect(asking);
                 if (!acknowledges_) continue;
                 if (HANDLE copied = OpenEventW(EVENT_MODIFY_STATE, FALSE, copiedEventName(name_, asking).c_str())) {
                     SetEvent(copied);
@@ -97,6 +103,12 @@ public:
     [[nodiscard]] HandOverResult handOver(const ArgumentList& arguments, std::uint32_t timeout = 5000) const {
         return handOverArguments(block(), name_, arguments, timeout);
     }
+    // Called on the listener's thread with each asking thread's id, before
+    // the launch is told that its arguments were copied.
+    void inspectEachRequest(std::function<void(std::uint32_t askingThreadId)> inspect) {
+        std::lock_guard lock(mutex_);
+        inspect_ = std::move(inspect);
+    }
     [[nodiscard]] bool areaIsZero() const {
         const auto* area = block().argumentArea;
         return std::all_of(area, area + kArgumentAreaSize, [](std::uint8_t b) { return b == 0; });
@@ -112,6 +124,7 @@ private:
     std::atomic<DWORD> listenerId_ = 0;
     mutable std::mutex mutex_;
     std::vector<Request> requests_;
+    std::function<void(std::uint32_t)> inspect_;
 };
 
 // ---- handing the arguments over ----
@@ -504,6 +517,68 @@ TEST(HandOver, ABlockOfAnotherProgramGetsNothing) {
         EXPECT_TRUE(first.areaIsZero());
         EXPECT_TRUE(first.requests().empty());
     }
+}
+
+// The event by which the first instance tells a launch that its arguments
+// were copied grants the user setting it and waiting for it, and nothing
+// else: so a first instance of the same user can set it also when the launch
+// runs elevated, whose token's default DACL would grant only Administrators
+// and SYSTEM.
+TEST(HandOver, TheCopiedEventGrantsTheUserSettingAndWaitingAlone) {
+    HANDLE token = nullptr;
+    ASSERT_TRUE(OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token));
+    std::vector<std::uint8_t> user(256);
+    DWORD size = 0;
+    ASSERT_TRUE(GetTokenInformation(token, TokenUser, user.data(), static_cast<DWORD>(user.size()), &size));
+    CloseHandle(token);
+    const PSID userSid = reinterpret_cast<TOKEN_USER*>(user.data())->User.Sid;
+
+    struct Seen {
+        bool opened = false;
+        bool setAndWaitOpen = false;
+        DWORD aces = 0;
+        BYTE type = 0xFF;
+        ACCESS_MASK mask = 0;
+        bool theUser = false;
+    };
+    std::promise<Seen> seen;
+    ScriptedFirstInstance first;
+    first.inspectEachRequest([&](std::uint32_t asking) {
+        Seen found;
+        const std::wstring event = copiedEventName(first.name(), asking);
+        if (HANDLE readable = OpenEventW(READ_CONTROL, FALSE, event.c_str())) {
+            found.opened = true;
+            PACL dacl = nullptr;
+            PSECURITY_DESCRIPTOR descriptor = nullptr;
+            if (GetSecurityInfo(readable, SE_KERNEL_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr, &dacl,
+                                nullptr, &descriptor) == ERROR_SUCCESS &&
+                dacl) {
+                found.aces = dacl->AceCount;
+                void* ace = nullptr;
+                if (dacl->AceCount > 0 && GetAce(dacl, 0, &ace)) {
+                    const auto* allowed = static_cast<const ACCESS_ALLOWED_ACE*>(ace);
+                    found.type = allowed->Header.AceType;
+                    found.mask = allowed->Mask;
+                    found.theUser = EqualSid(const_cast<DWORD*>(&allowed->SidStart), userSid);
+                }
+            }
+            if (descriptor) LocalFree(descriptor);
+            CloseHandle(readable);
+        }
+        if (HANDLE settable = OpenEventW(EVENT_MODIFY_STATE | SYNCHRONIZE, FALSE, event.c_str())) {
+            found.setAndWaitOpen = true;
+            CloseHandle(settable);
+        }
+        seen.set_value(found);
+    });
+    ASSERT_EQ(first.handOver({L"a"}), HandOverResult::Posted);
+    const Seen found = seen.get_future().get();
+    ASSERT_TRUE(found.opened) << "its owner may read its descriptor";
+    EXPECT_EQ(found.aces, 1u);
+    EXPECT_EQ(found.type, ACCESS_ALLOWED_ACE_TYPE);
+    EXPECT_EQ(found.mask, static_cast<ACCESS_MASK>(EVENT_MODIFY_STATE | SYNCHRONIZE));
+    EXPECT_TRUE(found.theUser);
+    EXPECT_TRUE(found.setAndWaitOpen);
 }
 
 // A requester counts when its image has the path the first instance was
