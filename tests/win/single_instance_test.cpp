@@ -607,4 +607,17 @@ TEST(SenderCheck, AnImageAtTheSamePathCountsWhateverItsFile) {
     EXPECT_FALSE(isThreadOfThisProcess(child.info.dwThreadId));
 }
 
+// Messages before the answer are dropped on the way, and an answer that is
+// in the queue when the first instance is seen to have ended is still taken.
+TEST_F(AnswerWait, AnAnswerBehindOtherMessagesIsTakenAlsoOnceTheFirstInstanceHasEnded) {
+    StartedChild child(testsupport::builtFile(L"recording_child.exe"));
+    ASSERT_TRUE(child.started);
+    TerminateProcess(child.info.hProcess, 4242);
+    WaitForSingleObject(child.info.hProcess, 5000);
+    block().processId = child.info.dwProcessId;
+    ASSERT_TRUE(PostThreadMessageW(GetCurrentThreadId(), WM_USER + 5, 99, 0));
+    ASSERT_TRUE(PostThreadMessageW(GetCurrentThreadId(), block().messageId, 11, 0));
+    EXPECT_EQ(second.waitForAnswer(), 11);
+}
+
 } // namespace
