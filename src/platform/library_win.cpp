@@ -25,10 +25,12 @@ HMODULE loadLibraryEx(const std::wstring& name, DWORD flags) {
 // What loaders before KB2533623 answer to the LOAD_LIBRARY_SEARCH_* flags.
 bool searchFlagsRejected(HMODULE module) { return !module && GetLastError() == ERROR_INVALID_PARAMETER; }
 
+// Empty when it cannot be read.
 std::wstring systemFolder() {
     std::wstring folder(MAX_PATH, L'\0');
     for (;;) {
         const UINT length = GetSystemDirectoryW(folder.data(), static_cast<UINT>(folder.size()));
+        if (length == 0) return {};
         if (length < folder.size()) {
             folder.resize(length);
             return folder;
@@ -54,9 +56,10 @@ std::vector<std::wstring> importedLibraryNames(const std::wstring& path) {
         ~Unmap() { FreeLibrary(module); }
     } unmap{mapped};
     // The handle of a library mapped as a resource is its base with a low bit set.
-    const auto* base = reinterpret_cast<const std::uint8_t*>(reinterpret_cast<std::uintptr_t>(mapped) & ~std::uintptr_t{3});
+    const auto* base =
+        reinterpret_cast<const std::uint8_t*>(reinterpret_cast<std::uintptr_t>(mapped) & ~std::uintptr_t{3});
     const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(base);
-    if (dos->e_magic != IMAGE_DOS_SIGNATURE) return {};
+    if (dos->e_magic != IMAGE_DOS_SIGNATURE || dos->e_lfanew <= 0) return {};
     const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS*>(base + dos->e_lfanew);
     if (nt->Signature != IMAGE_NT_SIGNATURE || nt->OptionalHeader.Magic != IMAGE_NT_OPTIONAL_HDR_MAGIC ||
         nt->OptionalHeader.NumberOfRvaAndSizes <= IMAGE_DIRECTORY_ENTRY_IMPORT)
@@ -81,7 +84,8 @@ std::vector<std::wstring> importedLibraryNames(const std::wstring& path) {
 // loaded by full path first, so that its imports resolve to them; the search
 // would look in the current directory for them. A name that is loaded
 // already, or that its own folder holds, is left to the loader, which takes
-// that one. They stay loaded with the runtime.
+// that one (its own folder comes first in its search). They stay loaded with
+// the runtime.
 void preloadFromBinFolder(const std::wstring& library, const std::wstring& ownFolder, const std::wstring& binFolder,
                           std::set<std::wstring>& seen) {
     for (const std::wstring& name : importedLibraryNames(library)) {
@@ -93,7 +97,7 @@ void preloadFromBinFolder(const std::wstring& library, const std::wstring& ownFo
             continue;
         }
         const std::wstring inBin = binFolder + L"\\" + name;
-        if (!samePath(ownFolder, binFolder) && fileExists(inBin)) (void)loadLibraryEx(inBin, LOAD_WITH_ALTERED_SEARCH_PATH);
+        if (fileExists(inBin)) (void)loadLibraryEx(inBin, LOAD_WITH_ALTERED_SEARCH_PATH);
     }
 }
 
@@ -149,7 +153,9 @@ Library Library::loadRuntimeLibrary(const std::wstring& path, const std::wstring
 Library Library::loadFromSystemFolder(const std::wstring& name) {
     const HMODULE module = loadLibraryEx(name, LOAD_LIBRARY_SEARCH_SYSTEM32);
     if (!searchFlagsRejected(module)) return Library(module);
-    return Library(loadLibraryEx(systemFolder() + L"\\" + name, LOAD_WITH_ALTERED_SEARCH_PATH));
+    const std::wstring folder = systemFolder();
+    if (folder.empty()) return {};
+    return Library(loadLibraryEx(folder + L"\\" + name, LOAD_WITH_ALTERED_SEARCH_PATH));
 }
 
 Library& Library::operator=(Library&& other) noexcept {
