@@ -3,6 +3,7 @@
 #include "instance/argument_area.h"
 #include "instance/instance_names.h"
 #include "instance/sender_check.h"
+#include "platform/process.h"
 #include "platform/thread_messages.h"
 #include "platform/threads.h"
 
@@ -16,6 +17,29 @@ namespace {
 std::uint32_t remainingUntil(std::chrono::steady_clock::time_point deadline) {
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     return static_cast<std::uint32_t>(std::max<std::chrono::milliseconds::rep>(left.count(), 0));
+}
+
+// How often a launch looks whether a first instance still starting has
+// named its listener.
+constexpr std::uint32_t kListenerPollMilliseconds = 5;
+
+// The listener's id once the block names it, within the deadline; 0 when it
+// does not by then, or when the process that made the block has ended
+// without naming one. A launch that found the block a moment after the
+// first instance made it thus still hands its arguments over.
+std::uint32_t waitForListener(SingleInstanceBlock& block, std::chrono::steady_clock::time_point deadline) {
+    platform::ObservedProcess maker;
+    for (;;) {
+        if (const std::uint32_t listener = loadShared(block.listenerThreadId)) return listener;
+        if (!maker) {
+            if (const std::uint32_t processId = loadShared(block.processId))
+                maker = platform::ObservedProcess::open(processId);
+        }
+        if (maker && maker.hasEnded()) return loadShared(block.listenerThreadId);
+        const std::uint32_t left = remainingUntil(deadline);
+        if (left == 0) return 0;
+        platform::sleepMilliseconds(std::min(left, kListenerPollMilliseconds));
+    }
 }
 
 // Holds the turn while it lives.
@@ -37,9 +61,9 @@ HandOverResult handOverArguments(SingleInstanceBlock& block, const std::wstring&
     if (!argumentsFitArea(arguments)) return HandOverResult::ArgumentsTooLarge;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMilliseconds);
 
-    // A first instance still starting has not written its listener's id: a
-    // post to thread 0 would fail, so the area is left alone.
-    const std::uint32_t listenerThreadId = loadShared(block.listenerThreadId);
+    // A first instance still starting names its listener only once it can
+    // take a post: the area is left alone until then.
+    const std::uint32_t listenerThreadId = waitForListener(block, deadline);
     const std::uint32_t messageId = loadShared(block.messageId);
     if (listenerThreadId == 0) return HandOverResult::NoListener;
     // A listener that is gone cannot take the request, as a post would show.

@@ -149,10 +149,10 @@ TEST(SingleInstanceTrust, ABlockMadeByAnotherProgramReceivesNothingAndTheLaunchR
 }
 
 // Launches of one executable let go at the same moment: one becomes the
-// first instance, and each of the others either hands its arguments over
-// and gets its answer or, having found the block before the listener was
-// named in it, ends with -1; none names a listener that cannot take a post.
-// Many rounds, each with a block of its own, so that a race shows.
+// first instance, and each of the others hands its arguments over and gets
+// its answer, also one that found the block before the listener was named in
+// it; none names a listener that cannot take a post. Many rounds, each with a
+// block of its own, so that a race shows.
 TEST(SingleInstanceTrust, LaunchesLetGoTogetherNeverFailToPost) {
     constexpr int kRounds = 16;
     constexpr int kLaunches = 12;
@@ -183,14 +183,9 @@ TEST(SingleInstanceTrust, LaunchesLetGoTogetherNeverFailToPost) {
             const auto code = launches[i].wait(60s);
             const auto result = recordFacts(launchRecord, "hand-over");
             ASSERT_EQ(result.size(), 1u) << "launch " << i;
-            EXPECT_NE(result[0], "result=post-failed") << "launch " << i;
-            if (result[0] == "result=posted") {
-                ++handedOver;
-                EXPECT_EQ(code, static_cast<std::uint32_t>(i + 1)) << "launch " << i;
-            } else {
-                EXPECT_EQ(result[0], "result=no-listener") << "launch " << i;
-                EXPECT_EQ(code, kMinusOne) << "launch " << i;
-            }
+            EXPECT_EQ(result[0], "result=posted") << "launch " << i;
+            if (result[0] == "result=posted") ++handedOver;
+            EXPECT_EQ(code, static_cast<std::uint32_t>(i + 1)) << "launch " << i;
         }
         EXPECT_EQ(firstInstances, 1);
     }

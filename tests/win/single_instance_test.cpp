@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstring>
 #include <functional>
 #include <future>
@@ -127,6 +128,28 @@ private:
     std::function<void(std::uint32_t)> inspect_;
 };
 
+// A child that sleeps until it is ended.
+struct StartedChild {
+    explicit StartedChild(const std::wstring& executable) {
+        std::wstring line = L"\"" + executable + L"\"";
+        STARTUPINFOW startup{};
+        startup.cb = sizeof startup;
+        SetEnvironmentVariableW(L"RECORDING_CHILD_SLEEP_MS", L"20000");
+        started = CreateProcessW(executable.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                                 &startup, &info);
+        SetEnvironmentVariableW(L"RECORDING_CHILD_SLEEP_MS", nullptr);
+    }
+    ~StartedChild() {
+        if (!started) return;
+        TerminateProcess(info.hProcess, 0);
+        WaitForSingleObject(info.hProcess, 5000);
+        CloseHandle(info.hThread);
+        CloseHandle(info.hProcess);
+    }
+    BOOL started = FALSE;
+    PROCESS_INFORMATION info{};
+};
+
 // ---- handing the arguments over ----
 
 TEST(HandOver, PostsTheRequestOnceTheFirstInstanceHasCopiedTheArguments) {
@@ -152,10 +175,39 @@ TEST(HandOver, ArgumentsThatDoNotFitAreNeitherWrittenNorPosted) {
     EXPECT_EQ(first.requests()[0].arguments, ArgumentList{L"next"});
 }
 
-TEST(HandOver, ABlockWithoutListenerIsLeftAlone) {
+// A first instance still starting names its listener a moment after its
+// block appears: a launch that found the block in between waits for it.
+TEST(HandOver, AListenerNamedAMomentLaterIsWaitedFor) {
     const ScriptedFirstInstance first;
-    first.block().listenerThreadId = 0;  // a first instance still starting
-    EXPECT_EQ(first.handOver({L"a"}), HandOverResult::NoListener);
+    const std::uint32_t listener = first.block().listenerThreadId;
+    first.block().listenerThreadId = 0;
+    std::thread naming([&] {
+        Sleep(300);
+        first.block().listenerThreadId = listener;
+    });
+    EXPECT_EQ(first.handOver({L"a"}), HandOverResult::Posted);
+    naming.join();
+    ASSERT_EQ(first.requests().size(), 1u);
+    EXPECT_EQ(first.requests()[0].arguments, ArgumentList{L"a"});
+}
+
+// A block that never names a listener is left alone: once the bound has
+// passed, or at once when the process that made it has ended.
+TEST(HandOver, ABlockThatNeverNamesAListenerIsLeftAlone) {
+    const ScriptedFirstInstance first;
+    first.block().listenerThreadId = 0;
+    EXPECT_EQ(first.handOver({L"a"}, 500), HandOverResult::NoListener);
+    EXPECT_TRUE(first.areaIsZero());
+
+    // Its handle stays open, so that the ended process's id is not reused.
+    StartedChild ended(testsupport::builtFile(L"recording_child.exe"));
+    ASSERT_TRUE(ended.started);
+    TerminateProcess(ended.info.hProcess, 3);
+    ASSERT_EQ(WaitForSingleObject(ended.info.hProcess, 10000), WAIT_OBJECT_0);
+    first.block().processId = ended.info.dwProcessId;
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_EQ(first.handOver({L"a"}, 60000), HandOverResult::NoListener);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(30)) << "the ended maker was waited for";
     EXPECT_TRUE(first.areaIsZero());
 }
 
@@ -321,26 +373,6 @@ TEST_F(InstanceRole, AFirstInstanceWithoutItsObjectsLetsTheBlockGo) {
 
 // ---- who may ask ----
 
-struct StartedChild {
-    explicit StartedChild(const std::wstring& executable) {
-        std::wstring line = L"\"" + executable + L"\"";
-        STARTUPINFOW startup{};
-        startup.cb = sizeof startup;
-        SetEnvironmentVariableW(L"RECORDING_CHILD_SLEEP_MS", L"20000");
-        started = CreateProcessW(executable.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                                 &startup, &info);
-        SetEnvironmentVariableW(L"RECORDING_CHILD_SLEEP_MS", nullptr);
-    }
-    ~StartedChild() {
-        if (!started) return;
-        TerminateProcess(info.hProcess, 0);
-        WaitForSingleObject(info.hProcess, 5000);
-        CloseHandle(info.hThread);
-        CloseHandle(info.hProcess);
-    }
-    BOOL started = FALSE;
-    PROCESS_INFORMATION info{};
-};
 
 TEST(SenderCheck, TheFileOfTheAskingThreadsProcessCountsNotItsPath) {
     const std::wstring child = testsupport::builtFile(L"recording_child.exe");
