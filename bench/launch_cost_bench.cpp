@@ -431,7 +431,6 @@ const char* stepDescription(const std::string& step) {
         {"runtime-search", "runtime search (\"JRE Path\"), library architecture"},
         {"runtime-environment", "QZ_JVM_PATH, QZ_JVM_HOME, \"Path\""},
         {"splash", "splash settings"},
-        {"runtime-c-libraries", "the runtime's C runtime libraries looked for"},
         {"jvm-library", "jvm.dll loaded, its entry points found"},
         {"vm-options", "VM options assembled (a settings store)"},
         {"startup-cache", "start-up cache considered"},
