@@ -258,6 +258,14 @@ private:
     TempFolder folder_{L"bench-host"};
 };
 
+// The ratio first / second of each pair of launches.
+std::vector<double> ratios(const std::vector<Figures>& first, const std::vector<Figures>& second) {
+    std::vector<double> values;
+    for (std::size_t i = 0; i < first.size() && i < second.size(); ++i)
+        if (second[i].milliseconds > 0) values.push_back(first[i].milliseconds / second[i].milliseconds);
+    return values;
+}
+
 // Interleaved launches of two programs: the figures of each, and the ratio
 // first / second of each pair.
 struct PairedRuns {
@@ -279,8 +287,8 @@ PairedRuns interleave(const LaunchOne& first, const LaunchOne& second, int warmU
         if (!a || !b) continue;
         runs.first.push_back(*a);
         runs.second.push_back(*b);
-        if (b->milliseconds > 0) runs.ratios.push_back(a->milliseconds / b->milliseconds);
     }
+    runs.ratios = ratios(runs.first, runs.second);
     return runs;
 }
 
@@ -459,13 +467,6 @@ StepTimes medianStepCosts(const std::vector<Figures>& runs) {
         costs.emplace_back(names[i].first, median(values));
     }
     return costs;
-}
-
-std::vector<double> ratios(const std::vector<Figures>& first, const std::vector<Figures>& second) {
-    std::vector<double> values;
-    for (std::size_t i = 0; i < first.size() && i < second.size(); ++i)
-        if (second[i].milliseconds > 0) values.push_back(first[i].milliseconds / second[i].milliseconds);
-    return values;
 }
 
 // The plain launch against the minimal JVM host over one runtime, in rounds
