@@ -4,6 +4,7 @@
 #include "config/settings_paths.h"
 #include "config/settings_switches.h"
 #include "core/messages.h"
+#include "platform/files.h"
 #include "vmoptions/option_text.h"
 #include "vmoptions/path_rules.h"
 #include "vmoptions/vm_parameter_tokens.h"
@@ -19,15 +20,18 @@ const wchar_t kApplicationSection[] = L"Application";
 // How many names an entry added to the class path text: each ends with ";".
 std::size_t namesAdded(const std::wstring& classPath, std::size_t lengthBefore) {
     return static_cast<std::size_t>(std::count(classPath.begin() + static_cast<std::ptrdiff_t>(lengthBefore),
-                                               classPath.end(), L';'));
+                                               classPath.end(), platform::kPathListSeparator));
 }
 
 } // namespace
 
 bool Launcher::assembleVmOptions() {
     const auto settingsPath = settingsFilePath(messageOwner());
-    if (!settingsPath) return false;
-    const LayeredSettingsFile settings = openLayeredSettings(*settingsPath);
+    return settingsPath && assembleVmOptionsFrom(*settingsPath);
+}
+
+bool Launcher::assembleVmOptionsFrom(const std::wstring& settingsFile) {
+    const LayeredSettingsFile settings = openLayeredSettings(settingsFile);
 
     std::wstring classPath;
     for (std::wstring& piece : splitSettingsList(settings.readValue(kClassPathSection, L"Class Path"))) {
@@ -40,7 +44,7 @@ bool Launcher::assembleVmOptions() {
             expandClassPathEntry(piece, classPath);
         } else {
             classPath += piece;
-            classPath += L';';
+            classPath += platform::kPathListSeparator;
         }
         if (record.enabled())
             record.note("class path entry",
@@ -48,7 +52,7 @@ bool Launcher::assembleVmOptions() {
                          {"searched", searched}, {"names", namesAdded(classPath, lengthBefore)}});
     }
     if (isYesInAnyCase(settings.readValue(kApplicationSection, L"Embedded Jar"))) {
-        classPath = executablePath(messageOwner()).value_or(std::wstring()) + L';' + classPath;
+        classPath = executablePath(messageOwner()).value_or(std::wstring()) + platform::kPathListSeparator + classPath;
         record.note("class path entry", {{"entry", "the-executable"}, {"from", L"Embedded Jar"}});
     }
     if (classPath.empty()) {
@@ -70,6 +74,8 @@ bool Launcher::assembleVmOptions() {
         else
             appendVmOption(toAnsi(option), kRuntimeSection, L"Virtual Machine Parameters");
     }
+
+    startupCacheRequested = isYesInAnyCase(settings.readValue(kRuntimeSection, L"Startup Cache"));
 
     outputFile = settings.readValue(kApplicationSection, L"Output File");
     if (!outputFile.empty()) expandEnvironmentVariables(outputFile);
