@@ -7,7 +7,12 @@ feeds of the English text (with the console launcher's own text in the
 console image), and the two dialog templates in every language with the
 English layout.
 
-Usage: check_executable.py <launcher.exe or launcher32.exe> <res folder> <x64|x86> [gui|console]"""
+Every image that ships (both launchers and their console builds, brand.exe,
+a branded executable) carries no symbol table and no debugging sections;
+--shipped checks only that, and the security flags, of each file given.
+
+Usage: check_executable.py <launcher.exe or launcher32.exe> <res folder> <x64|x86> [gui|console]
+       check_executable.py --shipped <exe>..."""
 import pathlib
 import re
 import struct
@@ -22,6 +27,7 @@ EXE = None
 RES = None
 ARCHITECTURE = None
 FORM = "gui"
+SHIPPED = []
 
 # IMAGE_SUBSYSTEM_WINDOWS_GUI and IMAGE_SUBSYSTEM_WINDOWS_CUI.
 SUBSYSTEMS = {"gui": 2, "console": 3}
@@ -563,9 +569,41 @@ class ExecutableImage(unittest.TestCase):
         self.assertEqual(len(files), len(LANGUAGES), f"language files: {sorted(files)}")
 
 
+class ShippedImage(unittest.TestCase):
+    """What a vendor ships: code, data and resources, no symbols."""
+
+    def test_no_symbol_table(self):
+        for path in SHIPPED:
+            with self.subTest(image=pathlib.Path(path).name):
+                pe = pefile.PE(path, fast_load=True)
+                self.assertEqual(pe.FILE_HEADER.PointerToSymbolTable, 0, "a symbol or string table")
+                self.assertEqual(pe.FILE_HEADER.NumberOfSymbols, 0)
+
+    def test_no_debugging_sections(self):
+        for path in SHIPPED:
+            with self.subTest(image=pathlib.Path(path).name):
+                pe = pefile.PE(path, fast_load=True)
+                names = [section.Name.rstrip(b"\0").decode("latin-1") for section in pe.sections]
+                self.assertEqual([name for name in names if name.startswith((".debug", "/"))], [], names)
+                debug = pe.OPTIONAL_HEADER.DATA_DIRECTORY[pefile.DIRECTORY_ENTRY["IMAGE_DIRECTORY_ENTRY_DEBUG"]]
+                self.assertEqual(debug.Size, 0, "a debug directory")
+
+    def test_security_flags(self):
+        for path in SHIPPED:
+            with self.subTest(image=pathlib.Path(path).name):
+                flags = pefile.PE(path, fast_load=True).OPTIONAL_HEADER.DllCharacteristics
+                self.assertTrue(flags & 0x0040, "dynamic base (ASLR)")
+                self.assertTrue(flags & 0x0100, "NX compatible")
+
+
 if __name__ == "__main__":
+    if sys.argv[1:2] == ["--shipped"]:
+        SHIPPED = sys.argv[2:]
+        suite = unittest.defaultTestLoader.loadTestsFromTestCase(ShippedImage)
+        sys.exit(0 if unittest.TextTestRunner(verbosity=2).run(suite).wasSuccessful() else 1)
     EXE, RES, ARCHITECTURE = sys.argv[1], pathlib.Path(sys.argv[2]), sys.argv[3]
     FORM = sys.argv[4] if len(sys.argv) > 4 else "gui"
+    SHIPPED = [EXE]
     if ARCHITECTURE not in ARCHITECTURES:
         sys.exit(f"unknown architecture {ARCHITECTURE!r}; expected one of {sorted(ARCHITECTURES)}")
     if FORM not in SUBSYSTEMS:

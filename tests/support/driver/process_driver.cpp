@@ -118,10 +118,30 @@ Process Process::start(const LaunchOptions& options) {
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION info{};
+    const bool inherits = options.capturesStreams || options.outputFile;
     std::unique_lock inheriting(inheritanceLock(), std::defer_lock);
+    if (inherits) inheriting.lock();
+    HANDLE outputFile = INVALID_HANDLE_VALUE;
+    if (options.outputFile) {
+        SECURITY_ATTRIBUTES inherited{sizeof inherited, nullptr, TRUE};
+        outputFile = CreateFileW(options.outputFile->c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherited,
+                                 CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (outputFile == INVALID_HANDLE_VALUE)
+            throw std::runtime_error("the output file cannot be made: error " + std::to_string(GetLastError()));
+        startup.dwFlags = STARTF_USESTDHANDLES;
+        startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+        startup.hStdOutput = outputFile;
+        startup.hStdError = outputFile;
+    }
+    // The child has its own copy of the handle once it is made.
+    struct OutputHandle {
+        HANDLE handle;
+        ~OutputHandle() {
+            if (handle != INVALID_HANDLE_VALUE) CloseHandle(handle);
+        }
+    } outputHandle{outputFile};
     Pipe input, output, errors;
     if (options.capturesStreams) {
-        inheriting.lock();
         input = makePipe(true);
         output = makePipe(false);
         errors = makePipe(false);
@@ -135,8 +155,8 @@ Process Process::start(const LaunchOptions& options) {
     // up with ERROR_INTERNAL_ERROR before any of its code runs; it is started
     // again then. Any other failure is the test's.
     for (int attempt = 1;; ++attempt) {
-        if (CreateProcessW(options.executable.c_str(), writable.data(), nullptr, nullptr,
-                           options.capturesStreams ? TRUE : FALSE, flags, environment.data(),
+        if (CreateProcessW(options.executable.c_str(), writable.data(), nullptr, nullptr, inherits ? TRUE : FALSE,
+                           flags, environment.data(),
                            options.workingDirectory ? options.workingDirectory->c_str() : nullptr, &startup, &info))
             break;
         const DWORD error = GetLastError();
@@ -152,7 +172,6 @@ Process Process::start(const LaunchOptions& options) {
     Process process;
     if (options.capturesStreams) {
         for (HANDLE handle : {input.childs, output.childs, errors.childs}) CloseHandle(handle);
-        inheriting.unlock();
         process.output_ = CapturedStream::readFrom(output.ours);
         process.error_ = CapturedStream::readFrom(errors.ours);
         // Written by a thread of its own: a child that does not read would
@@ -163,6 +182,7 @@ Process Process::start(const LaunchOptions& options) {
             CloseHandle(pipe);
         }).detach();
     }
+    if (inheriting.owns_lock()) inheriting.unlock();
     process.process_ = info.hProcess;
     process.thread_ = info.hThread;
     process.id_ = info.dwProcessId;

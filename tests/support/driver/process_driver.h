@@ -31,10 +31,14 @@ struct LaunchOptions {
     bool suspended = false;
     // Creation flags besides those (CREATE_NO_WINDOW, CREATE_NEW_PROCESS_GROUP ...).
     DWORD creationFlags = 0;
+    // When set, the file (made anew) that takes the process's standard output
+    // and error, for a console program.
+    std::optional<std::wstring> outputFile;
     // The standard handles are pipes of the driver, the only handles the
     // process inherits: standardInput is written into its input, which is
     // then closed, and what it writes to its output and error is collected
-    // (Process::output, Process::error). Without, it inherits no handle.
+    // (Process::output, Process::error). Without them or outputFile, it
+    // inherits no handle.
     bool capturesStreams = false;
     std::string standardInput;
 };
