@@ -36,14 +36,7 @@ void expectNoMisuse(const RuntimeRecord& record) {
     EXPECT_EQ(record.warnings(), std::vector<std::wstring>{});
 }
 
-bool waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout = 30s) {
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        std::this_thread::sleep_for(20ms);
-    }
-    return true;
-}
+using e2e::waitUntil;
 
 // One launch of the console launcher: a runtime scripted so, an application
 // folder configured so.
@@ -435,10 +428,7 @@ TEST_F(ConsoleMessages, NoRuntimeFoundIsToldWithTheAddressAndWhereJrePathGoes) {
 
 TEST_F(ConsoleMessages, AJvmLibraryThatDoesNotLoadIsToldWithItsPathAndError) {
     ConsoleLaunch launch;
-    testsupport::writeFile(launch.runtime.jvmLibraryPath(), "MZ but not a library");
-    HMODULE module = LoadLibraryW(launch.runtime.jvmLibraryPath().c_str());
-    const DWORD error = GetLastError();
-    ASSERT_EQ(module, nullptr);
+    const DWORD error = e2e::makeJvmLibraryUnloadable(launch.runtime);
     const auto outcome = launch.run();
     EXPECT_EQ(outcome.exitCode, kMinusOne);
     const std::wstring facts = launch.runtime.jvmLibraryPath() + L" (errno = " + std::to_wstring(error) + L").\n";

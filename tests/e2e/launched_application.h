@@ -10,6 +10,7 @@
 #include "support/test_runtime.h"
 
 #include <chrono>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -68,6 +69,14 @@ struct ConsoleOutcome {
 // while.
 ConsoleOutcome runCapturingStreams(testdriver::LaunchOptions options,
                                    std::chrono::milliseconds timeout = std::chrono::seconds(60));
+
+// Waits until the condition holds, asking every 20 ms; false after the time-out.
+bool waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout = std::chrono::seconds(30));
+
+// Makes the runtime's JVM library a file that is no library; the error number
+// the system gives for loading it, which the launcher's message names (0
+// should the file load all the same).
+[[nodiscard]] DWORD makeJvmLibraryUnloadable(const testsupport::TestRuntime& runtime);
 
 // Where the tests put their screenshots: build/<preset>/screenshots.
 std::wstring screenshotFolder();

@@ -27,14 +27,7 @@ using testsupport::TestRuntime;
 
 constexpr std::uint32_t kMinusOne = 0xFFFFFFFF;
 
-bool waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout = 30s) {
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        std::this_thread::sleep_for(20ms);
-    }
-    return true;
-}
+using e2e::waitUntil;
 
 // The shared block, as another program reads it from the named mapping.
 struct Block {
