@@ -19,10 +19,10 @@ void Launcher::tellMissingRuntime(const std::wstring& message) const {
     // dialog would show it.
     const std::wstring address =
         platform::dialogControlText(platform::loadDialogTemplate(IDD_MISSING_RUNTIME), IDC_DOWNLOAD_LINK);
-    // The file the dialog would have saved the chosen folder into: the one
-    // the next start reads "JRE Path" from first.
-    // Shown as the system reads it: a per-user file of a product without
-    // name or code has empty folders in its path.
+    // The file the dialog would have saved the chosen folder into, the one
+    // the next start reads "JRE Path" from first; named as the system reads
+    // it, since a product without name or code leaves empty folders in the
+    // per-user file's path.
     const std::vector<std::wstring> files = runtimeFolderSettingsFiles(false);
     const std::wstring settingsFile = files.empty() ? std::wstring() : platform::fullPathName(files.front());
     const std::wstring hint =
