@@ -3,6 +3,7 @@
 // application reads and writes, the exit codes of the java command, the
 // messages on standard error in the user's language, and no window ever.
 #include "e2e/launched_application.h"
+#include "e2e/single_instance_application.h"
 #include "support/images.h"
 
 #include <gtest/gtest.h>

@@ -71,15 +71,6 @@ ConsoleOutcome runCapturingStreams(testdriver::LaunchOptions options, std::chron
     return outcome;
 }
 
-bool waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout) {
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return true;
-}
-
 DWORD makeJvmLibraryUnloadable(const testsupport::TestRuntime& runtime) {
     testsupport::writeFile(runtime.jvmLibraryPath(), "MZ but not a library");
     HMODULE module = LoadLibraryW(runtime.jvmLibraryPath().c_str());

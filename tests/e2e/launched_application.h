@@ -10,7 +10,6 @@
 #include "support/test_runtime.h"
 
 #include <chrono>
-#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -69,9 +68,6 @@ struct ConsoleOutcome {
 // while.
 ConsoleOutcome runCapturingStreams(testdriver::LaunchOptions options,
                                    std::chrono::milliseconds timeout = std::chrono::seconds(60));
-
-// Waits until the condition holds, asking every 20 ms; false after the time-out.
-bool waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout = std::chrono::seconds(30));
 
 // Makes the runtime's JVM library a file that is no library; the error number
 // the system gives for loading it, which the launcher's message names (0
