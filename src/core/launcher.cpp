@@ -20,7 +20,7 @@ Launcher::~Launcher() {
     nativeSplashClose.fire();
 }
 
-int runLauncherProcess() {
+int runLauncherProcess(LauncherForm form) {
     launchsteps::stamp("static-constructors");
     LaunchRecord record;
     record.openFromEnvironment();
@@ -28,7 +28,7 @@ int runLauncherProcess() {
     int exitCode = -1;
     const char* reason = nullptr;
     {
-        Launcher launcher(record);
+        Launcher launcher(record, form);
         platform::useSystemDefaultThreadLocale();
         platform::touchWindowManager();
         launchsteps::stamp("thread-locale-and-window-manager");

@@ -15,6 +15,7 @@ namespace {
 void recordStart(const Launcher& launcher) {
     const LaunchRecord& record = launcher.record;
     record.note("launch", {{"launcher", LAUNCHER_VERSION_TEXT},
+                           {"form", launcher.form == LauncherForm::Console ? "console" : "windowed"},
                            {"process", platform::currentProcessId()},
                            {"working-directory", platform::fullPathName(L".")}});
     record.note("command line", {{"text", platform::commandLine()}});
@@ -50,7 +51,10 @@ std::int32_t Launcher::run() {
 
     prepareRuntimeEnvironment();
     launchsteps::stamp("runtime-environment");
-    if (isSplashSuppressed(arguments)) {
+    // A console launch creates no window, a splash's neither.
+    if (form == LauncherForm::Console) {
+        record.note("splash", {{"kind", "none"}, {"reason", "console"}});
+    } else if (isSplashSuppressed(arguments)) {
         record.note("splash", {{"kind", "none"}, {"reason", "nosplash-argument"}});
     } else if (!startSplash()) {
         exitReason = "splash-settings-not-read";
@@ -61,9 +65,9 @@ std::int32_t Launcher::run() {
         exitReason = "jvm-library-not-loaded";
         return -1;
     }
+    launchsteps::stamp("jvm-library");
     // After an empty class path (already reported) the VM is still created
     // with the options gathered so far.
-    launchsteps::stamp("jvm-library");
     (void)assembleVmOptions();
     launchsteps::stamp("vm-options");
     offerStartupCache();
@@ -87,7 +91,10 @@ std::int32_t Launcher::runPairedExecutable() {
     // single-instance channel: a later launch then takes this route too, and
     // its paired executable hands the arguments to the running application.
     closeInstanceChannel();
-    auto child = platform::ChildProcess::start(pairedExecutable, platform::commandLine());
+    // A console launcher's pair reads and writes where it does.
+    auto child = platform::ChildProcess::start(
+        pairedExecutable, platform::commandLine(),
+        form == LauncherForm::Console ? platform::ChildStreams::Ours : platform::ChildStreams::Default);
     if (record.enabled())
         record.note("paired executable",
                     {RecordFact::setting("path", pairedExecutable, record.isEmbedded(L"Application", L"Pair Product")),
