@@ -23,4 +23,6 @@ std::wstring fromThreadAnsi(std::string_view text) {
     return result;
 }
 
+bool isThreadAnsiText(const std::wstring& text) { return fromThreadAnsi(toThreadAnsi(text)) == text; }
+
 } // namespace platform
