@@ -38,6 +38,7 @@ enum class MessageId : unsigned {
     ReasonNotEnoughMemory = 228,
     ReasonVmExists = 229,
     ReasonInvalidArguments = 230,
+    RuntimeTooOld = 232,           // "... the setting \"%s\" needs Java %d or later.\n"
 };
 
 // The catalogue text of this id in the language the platform chooses; empty

@@ -79,6 +79,7 @@ CATALOGUE = {
     228: "not enough memory",
     229: "VM already created",
     230: "invalid arguments",
+    232: "The Java runtime is too old: the setting \"%s\" needs Java %d or later.\n",
 }
 # The missing-runtime messages end where the download link follows.
 LINK_FOLLOWS = (206, 207)
