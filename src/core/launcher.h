@@ -18,6 +18,7 @@
 #include "platform/threads.h"
 #include "splash/pending_call.h"
 #include "splash/splash_window.h"
+#include "vmoptions/launch_mode.h"
 #include "vmoptions/vm_option_list.h"
 
 #include <jni.h>
@@ -94,6 +95,10 @@ public:
     // Parameters"; reads the output settings and appends "Cmd" to the
     // arguments. False (after message 209) for an empty class path.
     bool assembleVmOptions();
+    // The tokens of "Virtual Machine Parameters", each through addVmParameter;
+    // the java command's "--add-opens X" form of a module option becomes the
+    // one option "--add-opens=X".
+    void addVmParameters(const std::wstring& value, std::vector<std::wstring>& workingList);
     // One token of "Virtual Machine Parameters": unquoted, a memory share
     // rewritten, its stack size noted, appended to the working list.
     void addVmParameter(std::wstring token, std::vector<std::wstring>& workingList);
@@ -105,6 +110,23 @@ public:
     // Appends each name a relative or wildcard class path entry resolves to,
     // followed by ";", to the class path text.
     void expandClassPathEntry(const std::wstring& entry, std::wstring& classPath);
+    // A ";"-separated path setting ("Class Path", "Module Path") resolved
+    // piece by piece as class path entries are; each name followed by ";".
+    // The record notes each piece under the topic.
+    [[nodiscard]] std::wstring expandPathSetting(const std::wstring& value, const wchar_t* section, const wchar_t* key,
+                                                 const char* topic);
+    // "Main Jar" taken as one class path entry: the first name it resolves
+    // to, or where it was looked for when it resolves to none.
+    [[nodiscard]] std::wstring resolveMainJar(const std::wstring& entry);
+    // Each entry of a ";"-separated list of paths as the VM can be given it
+    // in the ANSI code page: as it is when the code page holds its name,
+    // else its short name when that is held; the record names an entry
+    // that neither is. Entries and separators otherwise stay as they are.
+    [[nodiscard]] std::wstring withinCodePage(const std::wstring& paths, const wchar_t* section,
+                                              const wchar_t* key) const;
+    // Whether the runtime takes the module settings: a runtime image of
+    // Java 9 or later. Shows the message naming the setting when not.
+    [[nodiscard]] bool checkModuleSupport() const;
     // The launcher's folder with its trailing backslash; empty (after message
     // 208) when the launcher's path is unavailable.
     [[nodiscard]] std::wstring launcherDirectory() const;
@@ -185,6 +207,13 @@ public:
     JavaVM* javaVm = nullptr;
     JNIEnv* jniEnv = nullptr;
     std::wstring mainClassName;
+    // What starts the application: "Main Module", "Main Jar", "Main Class",
+    // or the executable itself as its jar.
+    LaunchMode launchMode = LaunchMode::MainClass;
+    const wchar_t* startSetting = L"Main Class";  // the key that chose launchMode
+    std::wstring mainModule;   // "Main Module" as written: module[/class]
+    std::wstring mainJarPath;  // "Main Jar"; its full path once the options are made
+    std::wstring modulePath;   // "Module Path" as written
     std::vector<RuntimeCandidate> runtimeCandidates;  // working data of the search
     RuntimeVersion minimumVersion;
     RuntimeVersion maximumVersion;

@@ -43,6 +43,10 @@ std::int32_t Launcher::run() {
     if (usePairedExecutable) return runPairedExecutable();
     if (singleInstance && !isFirstInstance) return waitForAnswer();
 
+    if (!checkModuleSupport()) {
+        exitReason = "runtime-without-modules";
+        return -1;
+    }
     prepareRuntimeEnvironment();
     if (isSplashSuppressed(arguments)) {
         record.note("splash", {{"kind", "none"}, {"reason", "nosplash-argument"}});

@@ -1,4 +1,4 @@
-#include "vmhost/helper_exit_watch.h"
+#include "vmhost/vm_end_watch.h"
 
 #include "core/launcher.h"
 #include "core/messages.h"
@@ -7,24 +7,31 @@
 #include <atomic>
 
 namespace {
-// The VM calls its exit hook with nothing but the code.
-std::atomic<const HelperExitWatch*> activeWatch{nullptr};
+// The VM calls its hooks with nothing but the exit code.
+std::atomic<const VmEndWatch*> activeWatch{nullptr};
 } // namespace
 
-HelperExitWatch::HelperExitWatch(const Launcher& launcher, MessageId id, std::wstring message)
-    : launcher_(launcher), id_(id), message_(std::move(message)) {
+VmEndWatch::VmEndWatch(const Launcher& launcher, VmEnd end, const char* reason, MessageId id, std::wstring message)
+    : launcher_(launcher), end_(end), reason_(reason), id_(id), message_(std::move(message)) {
     activeWatch.store(this);
 }
 
-HelperExitWatch::~HelperExitWatch() { activeWatch.store(nullptr); }
+VmEndWatch::~VmEndWatch() { activeWatch.store(nullptr); }
 
-void HelperExitWatch::onVmExit() {
-    const HelperExitWatch* watch = activeWatch.load();
-    if (!watch) return;
-    // The VM has stopped every Java thread by now and is taking itself down:
+void VmEndWatch::onVmExit() {
+    const VmEndWatch* watch = activeWatch.load();
+    if (watch && watch->end_ == VmEnd::Exit) watch->endProcess();
+}
+
+void VmEndWatch::onVmAbort() {
+    const VmEndWatch* watch = activeWatch.load();
+    if (watch && watch->end_ == VmEnd::Abort) watch->endProcess();
+}
+
+void VmEndWatch::endProcess() const {
+    // The VM has stopped every Java thread by now, or never started them:
     // no JNI here, only the message and the end.
-    const Launcher& launcher = watch->launcher_;
-    showErrorText(launcher.messageOwner(), watch->id_, watch->message_);
-    launcher.record.note("exit", {{"code", -1}, {"reason", "launcher-helper-gave-up"}});
+    showErrorText(launcher_.messageOwner(), id_, message_);
+    launcher_.record.note("exit", {{"code", -1}, {"reason", reason_}});
     platform::exitProcess(-1);
 }

@@ -27,6 +27,7 @@ void Launcher::prepareRuntimeEnvironment() {
         libraryPath += L";.;%Path%;";
         libraryPath += runtimeLibFolderOf(jvmLibraryPath);
         expandEnvironmentVariables(libraryPath);
+        libraryPath = withinCodePage(libraryPath, kRuntimeSection, L"Library Path");
         appendVmOption(toAnsi(L"-Djava.library.path=" + libraryPath), kRuntimeSection, L"Library Path");
     }
 
