@@ -28,7 +28,7 @@ const std::array<KnownSection, 5>& knownSections() {
          Store::Layered,
          {u"Minimum Version", u"Maximum Version", u"Preferred versions", u"JRE Path", u"JVM Type", u"JVM Source",
           u"VM Provider", u"Main Class", u"Main Module", u"Main Jar", u"Module Path", u"System Path", u"Library Path",
-          u"Virtual Machine Parameters"}},
+          u"Virtual Machine Parameters", u"Startup Cache"}},
         {u"Application",
          Store::Layered,
          {u"Application Type", u"Failure Check", u"Override WorkingDir", u"Pair Product", u"Pair Return Code",

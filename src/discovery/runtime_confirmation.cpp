@@ -19,6 +19,7 @@ bool Launcher::chooseRuntimeInDialog() {
         return false;
     }
     jvmLibraryPath = dialog.chosenJvmLibrary;
+    registryRuntimeVersion = {};  // its version is the chosen folder's own
     record.note("missing-runtime dialog", {{"result", "ok"}, {"folder", dialog.chosenFolder}, {"library", jvmLibraryPath}});
     checkJvmArchitecture();
     record.note("runtime chosen", {{"source", "dialog"}, {"library", jvmLibraryPath},

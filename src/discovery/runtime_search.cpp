@@ -235,6 +235,7 @@ std::wstring Launcher::searchRegistry(platform::RegistryView view) {
     runtimeCandidates.clear();
     if (view == platform::RegistryView::ThirtyTwoBit) usePairedExecutable = true;
     ibmRuntime = selected.family == ProviderFamily::Ibm;
+    registryRuntimeVersion = selected.version;
     return selected.javaHome;
 }
 

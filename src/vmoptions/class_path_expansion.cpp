@@ -16,6 +16,6 @@ void Launcher::expandClassPathEntry(const std::wstring& entry, std::wstring& cla
     platform::forEachDirectoryMatch(search->pattern, [&](const std::wstring& name) {
         classPath += search->namePrefix;
         classPath += name;
-        classPath += L';';
+        classPath += platform::kPathListSeparator;
     });
 }

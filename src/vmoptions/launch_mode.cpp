@@ -20,7 +20,7 @@ std::wstring mainModuleOption(const std::wstring& mainModule) { return L"-Djdk.m
 
 std::wstring modulePathOption(const std::wstring& entries) {
     std::wstring option = L"--module-path=" + entries;
-    if (option.back() == L';') option.pop_back();
+    if (option.back() == platform::kPathListSeparator) option.pop_back();
     return option;
 }
 

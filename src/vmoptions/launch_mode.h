@@ -22,6 +22,7 @@ enum class LaunchMode : int { MainClass = 1, MainJar = 2, MainModule = 3 };
 // becomes the root of the boot layer, which the VM resolves as it starts.
 [[nodiscard]] std::wstring mainModuleOption(const std::wstring& mainModule);
 
-// What it hands the VM for "--module-path": one option, the entries
-// separated by ";" (the VM takes no separate value), without a trailing ";".
+// What it hands the VM for "--module-path": one option (the VM takes no
+// separate value), the entries separated as in the class path, without a
+// separator at the end.
 [[nodiscard]] std::wstring modulePathOption(const std::wstring& entries);

@@ -13,10 +13,12 @@
 
 namespace {
 
-// How many names an entry added to the path text: each ends with ";".
+constexpr wchar_t kSeparator = platform::kPathListSeparator;
+
+// How many names an entry added to the path text: each ends with the separator.
 std::size_t namesAdded(const std::wstring& paths, std::size_t lengthBefore) {
     return static_cast<std::size_t>(
-        std::count(paths.begin() + static_cast<std::ptrdiff_t>(lengthBefore), paths.end(), L';'));
+        std::count(paths.begin() + static_cast<std::ptrdiff_t>(lengthBefore), paths.end(), kSeparator));
 }
 
 // Absolute entries without a wildcard are taken as written, without
@@ -38,7 +40,7 @@ std::wstring Launcher::expandPathSetting(const std::wstring& value, const wchar_
             expandClassPathEntry(piece, paths);
         } else {
             paths += piece;
-            paths += L';';
+            paths += kSeparator;
         }
         if (record.enabled())
             record.note(topic, {RecordFact::setting("entry", piece, record.isEmbedded(section, key)),
@@ -59,7 +61,7 @@ std::wstring Launcher::resolveMainJar(const std::wstring& entry) {
         // Nothing there: the runtime's helper is given the place the jar was
         // looked for, so that what is missing is named.
         if (matches > 0)
-            path = found.substr(0, found.find(L';'));
+            path = found.substr(0, found.find(kSeparator));
         else if (const auto search = classPathSearch(jar, [this] { return launcherDirectory(); }))
             path = search->pattern;
     }
@@ -77,7 +79,7 @@ std::wstring Launcher::withinCodePage(const std::wstring& paths, const wchar_t* 
     result.reserve(paths.size());
     std::size_t start = 0;
     while (start <= paths.size()) {
-        const std::size_t end = std::min(paths.find(L';', start), paths.size());
+        const std::size_t end = std::min(paths.find(kSeparator, start), paths.size());
         const std::wstring entry = paths.substr(start, end - start);
         if (platform::isThreadAnsiText(entry)) {
             result += entry;
@@ -94,7 +96,7 @@ std::wstring Launcher::withinCodePage(const std::wstring& paths, const wchar_t* 
             }
         }
         if (end == paths.size()) break;
-        result += L';';
+        result += kSeparator;
         start = end + 1;
     }
     return result;

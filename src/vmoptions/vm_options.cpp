@@ -3,6 +3,7 @@
 #include "config/settings_paths.h"
 #include "config/settings_switches.h"
 #include "core/messages.h"
+#include "platform/files.h"
 #include "vmoptions/option_text.h"
 #include "vmoptions/vm_parameter_tokens.h"
 
@@ -25,8 +26,11 @@ struct SettingOption {
 
 bool Launcher::assembleVmOptions() {
     const auto settingsPath = settingsFilePath(messageOwner());
-    if (!settingsPath) return false;
-    const LayeredSettingsFile settings = openLayeredSettings(*settingsPath);
+    return settingsPath && assembleVmOptionsFrom(*settingsPath);
+}
+
+bool Launcher::assembleVmOptionsFrom(const std::wstring& settingsFile) {
+    const LayeredSettingsFile settings = openLayeredSettings(settingsFile);
 
     std::wstring classPath = withinCodePage(
         expandPathSetting(settings.readValue(kClassPathSection, L"Class Path"), kClassPathSection, L"Class Path",
@@ -42,7 +46,7 @@ bool Launcher::assembleVmOptions() {
         return *executableJar;
     };
     if (isYesInAnyCase(settings.readValue(kApplicationSection, L"Embedded Jar"))) {
-        classPath = executableAsJar() + L';' + classPath;
+        classPath = executableAsJar() + platform::kPathListSeparator + classPath;
         record.note("class path entry", {{"entry", "the-executable"}, {"from", L"Embedded Jar"}});
     }
     // As java -jar: the jar is the class path's first entry, and the
@@ -52,7 +56,7 @@ bool Launcher::assembleVmOptions() {
             mainJarPath = executableAsJar();
         } else {
             mainJarPath = withinCodePage(resolveMainJar(mainJarPath), kRuntimeSection, L"Main Jar");
-            classPath = mainJarPath + L';' + classPath;
+            classPath = mainJarPath + platform::kPathListSeparator + classPath;
         }
     }
     // A main module needs no class path, as with java -m.
@@ -86,6 +90,8 @@ bool Launcher::assembleVmOptions() {
         expandEnvironmentVariables(option);
         appendVmOption(toAnsi(option), kRuntimeSection, L"Virtual Machine Parameters");
     }
+
+    startupCacheRequested = isYesInAnyCase(settings.readValue(kRuntimeSection, L"Startup Cache"));
 
     outputFile = settings.readValue(kApplicationSection, L"Output File");
     if (!outputFile.empty()) expandEnvironmentVariables(outputFile);

@@ -285,7 +285,7 @@ TEST(StartSettings, NoneOfThemGivesMessage210) {
 
 // ---- the module system's options in "Virtual Machine Parameters" ----
 
-TEST(VmParameters, ModuleOptionsAsJavaTakesThemReachTheVmAsItTakesThem) {
+TEST(ModuleOptionsInVmParameters, ReachTheVmAsItTakesThemWhenWrittenAsJavaTakesThem) {
     AppSettings settings;
     settings.runtimeLines = {
         L"Virtual Machine Parameters=--add-opens java.base/java.lang=ALL-UNNAMED "

@@ -2,6 +2,8 @@
 // command gives them for -m and --module-path.
 #include "vmoptions/launch_mode.h"
 
+#include "platform/files.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -13,8 +15,12 @@ TEST(MainModuleOption, NamesTheModuleAheadOfTheClass) {
     EXPECT_EQ(moduleOf(L"/c"), L"");
 }
 
+// The entries are separated as the class path's (";" on Windows, ":" for the
+// host's JVM).
 TEST(ModulePathOption, IsOneOptionWithoutTheLastSeparator) {
-    EXPECT_EQ(modulePathOption(L"C:\\app\\mods;C:\\app\\lib\\a.jar;"), L"--module-path=C:\\app\\mods;C:\\app\\lib\\a.jar");
+    const std::wstring separator(1, platform::kPathListSeparator);
+    EXPECT_EQ(modulePathOption(L"C:\\app\\mods" + separator + L"C:\\app\\lib\\a.jar" + separator),
+              L"--module-path=C:\\app\\mods" + separator + L"C:\\app\\lib\\a.jar");
     EXPECT_EQ(modulePathOption(L"C:\\app\\mods"), L"--module-path=C:\\app\\mods");
     EXPECT_EQ(modulePathOption(L""), L"--module-path=");
 }
