@@ -3,18 +3,11 @@
 // as the launcher does. A process can create one VM only, so every scenario
 // runs in a process of its own.
 //
-//   jvm_scenario --jvm LIB (--main CLASS | --main-module MODULE[/CLASS] | --main-jar JAR | --settings FILE)
-//                [--module-path ENTRIES] [--option OPT]... [--vm-parameters TEXT] [--no-boot-loader]
+//   jvm_scenario --jvm LIB (--main CLASS | --settings FILE) [--option OPT]... [--no-boot-loader]
 //                [--output FILE] [--output-append] [--error FILE] [--error-append]
 //                [--failure-check] [--ibm] [--admit-ibm] [--service] [--stack-size BYTES]
 //                [--stack-trace-to FILE] [--dispatches N [--forward ARGUMENT]...]
 //                [--count-local-references] [--leak-local-references N] [-- ARGUMENT...]
-//
-// --main-module and --main-jar start as "Main Module" and "Main Jar" do,
-// with the options the launcher makes of them (-Djdk.module.main=, the jar
-// as the class path); --module-path adds the option of "Module Path", whose
-// entries are given resolved. --vm-parameters hands the text to the
-// launcher's own reading of "Virtual Machine Parameters".
 //
 // --settings runs the launcher's own steps on a settings file, in its folder
 // (as a launcher in its application folder): its settings read as from
@@ -51,8 +44,6 @@
 #include "platform/threads.h"
 #include "vmhost/java_strings.h"
 #include "vmhost/java_text.h"
-#include "vmoptions/launch_mode.h"
-#include "vmoptions/option_text.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -352,22 +343,6 @@ int main(int argc, char** argv) {
                 // Stored as the settings reader stores "Main Class": slashes for dots.
                 launcher.mainClassName = fromUtf8(value());
                 std::replace(launcher.mainClassName.begin(), launcher.mainClassName.end(), L'.', L'/');
-            } else if (flag == "--main-module") {
-                launcher.launchMode = LaunchMode::MainModule;
-                launcher.startSetting = L"Main Module";
-                launcher.mainModule = fromUtf8(value());
-                (void)launcher.vmOptions.append(toAnsi(mainModuleOption(launcher.mainModule)));
-            } else if (flag == "--main-jar") {
-                launcher.launchMode = LaunchMode::MainJar;
-                launcher.startSetting = L"Main Jar";
-                launcher.mainJarPath = fromUtf8(value());
-                (void)launcher.vmOptions.append(toAnsi(L"-Djava.class.path=" + launcher.mainJarPath));
-            } else if (flag == "--module-path") {
-                (void)launcher.vmOptions.append(toAnsi(modulePathOption(fromUtf8(value()))));
-            } else if (flag == "--vm-parameters") {
-                std::vector<std::wstring> workingList;
-                launcher.addVmParameters(fromUtf8(value()), workingList);
-                for (const auto& option : workingList) (void)launcher.vmOptions.append(toAnsi(option));
             } else if (flag == "--settings") {
                 settingsFile = value();
             } else if (flag == "--option") {

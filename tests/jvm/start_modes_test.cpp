@@ -1,8 +1,8 @@
 // A main module, an executable jar and the module system's options against
-// every real HotSpot under /usr/lib/jvm: the launcher's VM creation and
-// main-class code start the modular application by its module, from a
-// runtime image made of it, and the jar as java -jar does, each case in a
-// process of its own.
+// every real HotSpot under /usr/lib/jvm: from the settings, through the
+// launcher's option list, VM creation and main-class code, the modular
+// application starts by its module, also from a runtime image made of it,
+// and the jar as java -jar starts it; each case in a process of its own.
 #include "scenario_runner.h"
 
 #include <gtest/gtest.h>
@@ -25,19 +25,40 @@ const std::vector<Jdk>& jdks() {
 
 bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
+namespace fs = std::filesystem;
+
+// Each case is an application folder with its app.ini, which the
+// launcher's own steps read (jvm_scenario --settings): the settings, the
+// option list, VM creation and the main class.
 class RealJvmStart : public testing::TestWithParam<Jdk> {
 protected:
     static std::vector<std::string> join(std::vector<std::string> a, const std::vector<std::string>& b) {
         a.insert(a.end(), b.begin(), b.end());
         return a;
     }
-    // "Main Module" with "Module Path" naming the folder of the two jars.
-    std::vector<std::string> moduleLaunch(const std::string& mainModule, std::vector<std::string> more = {}) const {
-        return join({"--jvm", GetParam().libjvm, "--module-path", MODULAR_JARS, "--main-module", mainModule},
-                    more);
+    std::vector<std::string> settingsLaunch(const std::string& ini, const std::vector<std::string>& more = {},
+                                            const std::string& libjvm = {}) const {
+        writeFile(folder / "app.ini", ini);
+        return join({"--jvm", libjvm.empty() ? GetParam().libjvm : libjvm, "--settings", folder / "app.ini"}, more);
     }
-    std::vector<std::string> jarLaunch(const std::string& jar, std::vector<std::string> more = {}) const {
-        return join({"--jvm", GetParam().libjvm, "--main-jar", jar}, more);
+    // "Main Module" with "Module Path" naming two folders, one jar in each.
+    std::vector<std::string> moduleLaunch(const std::string& mainModule, const std::vector<std::string>& more = {}) const {
+        for (const char* name : {"app", "greeting"}) {
+            const fs::path modules = folder.path() / (std::string(name) + "-modules");
+            fs::create_directories(modules);
+            const std::string jar = std::string("com.example.") + name + ".jar";
+            fs::copy_file(fs::path(MODULAR_JARS) / jar, modules / jar, fs::copy_options::skip_existing);
+        }
+        return settingsLaunch("[Java Runtime Environment]\nMain Module=" + mainModule +
+                                  "\nModule Path=app-modules;greeting-modules\n",
+                              more);
+    }
+    // The executable jar and the second jar its manifest names, in the folder.
+    void copyJarApplication() const {
+        fs::copy(JAR_APPLICATION, folder.path(), fs::copy_options::recursive | fs::copy_options::skip_existing);
+    }
+    std::vector<std::string> jarLaunch(const std::string& jar, const std::vector<std::string>& more = {}) const {
+        return settingsLaunch("[Java Runtime Environment]\nMain Jar=" + jar + "\n", more);
     }
     static void expectNoMessageBox(const ScenarioResult& result) {
         EXPECT_TRUE(result.messageBoxes.empty()) << "first box: " << result.messageBoxes.front();
@@ -117,8 +138,7 @@ TEST_P(RealJvmStart, SecondaryMainIsFoundInTheModulesClass) {
 // The runtime made by jlink of the application holds its modules: started
 // from that image's own library, without a module path.
 TEST_P(RealJvmStart, RuntimeImageMadeOfTheApplicationStartsItsModule) {
-    const std::filesystem::path home =
-        std::filesystem::path(GetParam().libjvm).parent_path().parent_path().parent_path();
+    const fs::path home = fs::path(GetParam().libjvm).parent_path().parent_path().parent_path();
     const std::string image = folder / "image";
     const std::string command = (home / "bin" / "jlink").string() + " --module-path " + MODULAR_JARS +
                                 " --add-modules com.example.app --output " + image + " > " + (folder / "jlink.log") +
@@ -126,9 +146,10 @@ TEST_P(RealJvmStart, RuntimeImageMadeOfTheApplicationStartsItsModule) {
     const int status = std::system(command.c_str());
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << readFile(folder / "jlink.log");
     const std::string library = image + "/lib/server/libjvm.so";
-    ASSERT_TRUE(std::filesystem::exists(library));
+    ASSERT_TRUE(fs::exists(library));
 
-    const auto result = runScenario(join({"--jvm", library, "--main-module", "com.example.app", "--"}, kArguments));
+    const auto result = runScenario(join(
+        settingsLaunch("[Java Runtime Environment]\nMain Module=com.example.app\n", {"--"}, library), kArguments));
     expectModularApplicationRan(result);
     expectNoMessageBox(result);
     EXPECT_TRUE(contains(result.output, "[app] java.home=" + image + "\n")) << result.output;
@@ -144,8 +165,8 @@ TEST_P(RealJvmStart, RuntimeImageMadeOfTheApplicationStartsItsModule) {
 // class path, which the class loader reads itself.
 TEST_P(RealJvmStart, ExecutableJarStartsAsJavaJarStartsIt) {
     ASSERT_GT(GetParam().feature, 0) << "no JAVA_VERSION in the release file of " << GetParam().libjvm;
-    const std::string jar = JAR_APPLICATION "/app.jar";
-    const auto result = runScenario(jarLaunch(jar, {"--", "a", "b c"}));
+    copyJarApplication();
+    const auto result = runScenario(jarLaunch("app.jar", {"--", "a", "b c"}));
     EXPECT_EQ(result.exitCode, 0) << result.error;
     expectNoMessageBox(result);
     EXPECT_TRUE(contains(result.output, "[app] agent ran, instrumentation=true\n")) << result.output;
@@ -156,8 +177,8 @@ TEST_P(RealJvmStart, ExecutableJarStartsAsJavaJarStartsIt) {
     EXPECT_TRUE(contains(result.output, "[app] arguments=a|b c\n")) << result.output;
     EXPECT_FALSE(contains(result.error, "restricted method")) << result.error;
 
-    const auto byClass = runScenario({"--jvm", GetParam().libjvm, "--main", "jarapp.Main", "--option",
-                                      "-Djava.class.path=" + jar});
+    const auto byClass =
+        runScenario(settingsLaunch("[Java Runtime Environment]\nMain Class=jarapp.Main\n[Class Path]\nClass Path=app.jar\n"));
     EXPECT_EQ(byClass.exitCode, 0) << byClass.error;
     EXPECT_FALSE(contains(byClass.output, "[app] agent ran")) << byClass.output;
     EXPECT_TRUE(contains(byClass.output, "[app] helper from helper.jar\n")) << byClass.output;
@@ -178,10 +199,10 @@ TEST_P(RealJvmStart, ExecutableThatCarriesTheJarStartsAsThatJar) {
                                 " 2>&1";
     const int status = std::system(command.c_str());
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << readFile(folder / "brand.log");
-    std::filesystem::create_directory(folder.path() / "lib");
-    std::filesystem::copy_file(JAR_APPLICATION "/lib/helper.jar", folder.path() / "lib" / "helper.jar");
+    copyJarApplication();
+    fs::remove(folder.path() / "app.jar");
 
-    const auto result = runScenario(jarLaunch(executable, {"--", "x"}));
+    const auto result = runScenario(jarLaunch("viewer.exe", {"--", "x"}));
     EXPECT_EQ(result.exitCode, 0) << result.error;
     expectNoMessageBox(result);
     EXPECT_TRUE(contains(result.output, "[app] agent before main=true\n")) << result.output;
@@ -191,13 +212,15 @@ TEST_P(RealJvmStart, ExecutableThatCarriesTheJarStartsAsThatJar) {
 }
 
 TEST_P(RealJvmStart, JarThatCannotStartIsReportedAndEndsWithMinusOne) {
+    copyJarApplication();
     const struct {
         std::string jar;
         const char* printed;
     } cases[] = {
-        {folder / "missing.jar", "An unexpected error occurred while trying to open file"},
-        {JAR_APPLICATION "/lib/helper.jar", "no main manifest attribute"},
+        {"missing.jar", "An unexpected error occurred while trying to open file missing.jar"},
+        {"helper.jar", "no main manifest attribute, in helper.jar"},
     };
+    fs::copy_file(folder.path() / "lib" / "helper.jar", folder.path() / "helper.jar");
     for (const auto& c : cases) {
         SCOPED_TRACE(c.jar);
         const auto result = runScenario(jarLaunch(c.jar));
@@ -213,12 +236,13 @@ TEST_P(RealJvmStart, JarThatCannotStartIsReportedAndEndsWithMinusOne) {
 // The VM takes "--add-opens=X" only; the two-token form of the java command
 // reaches it joined, and either opens java.lang to the application.
 TEST_P(RealJvmStart, AddOpensInVirtualMachineParametersTakesEffectInEitherForm) {
+    copyJarApplication();
     for (const char* parameters : {"--add-opens=java.base/java.lang=ALL-UNNAMED -Dx=1",
                                    "--add-opens java.base/java.lang=ALL-UNNAMED -Dx=1"}) {
         SCOPED_TRACE(parameters);
-        const auto result = runScenario({"--jvm", GetParam().libjvm, "--main", "jarapp.Main", "--option",
-                                         "-Djava.class.path=" JAR_APPLICATION "/app.jar", "--vm-parameters",
-                                         parameters});
+        const auto result = runScenario(settingsLaunch(
+            "[Java Runtime Environment]\nMain Class=jarapp.Main\nVirtual Machine Parameters=" + std::string(parameters) +
+            "\n[Class Path]\nClass Path=app.jar\n"));
         EXPECT_EQ(result.exitCode, 0) << result.error;
         expectNoMessageBox(result);
         EXPECT_TRUE(contains(result.output, "[app] java.lang opened=true\n")) << result.output;
