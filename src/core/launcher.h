@@ -123,10 +123,11 @@ public:
     // "Main Jar" taken as one class path entry: the first name it resolves
     // to, or where it was looked for when it resolves to none.
     [[nodiscard]] std::wstring resolveMainJar(const std::wstring& entry);
-    // Each entry of a ";"-separated list of paths as the VM can be given it
-    // in the ANSI code page: as it is when the code page holds its name,
-    // else its short name when that is held; the record names an entry
-    // that neither is. Entries and separators otherwise stay as they are.
+    // Each entry of a list of paths as the VM can be given it in the ANSI
+    // code page: as it is when the code page holds its name, else its short
+    // name when that is held; the record names an entry that neither is.
+    // Entries and separators otherwise stay as they are. The record names
+    // the setting by its key; a null section: the paths are not its value.
     [[nodiscard]] std::wstring withinCodePage(const std::wstring& paths, const wchar_t* section,
                                               const wchar_t* key) const;
     // Whether the runtime takes the module settings: a runtime image of

@@ -88,7 +88,7 @@ std::wstring Launcher::withinCodePage(const std::wstring& paths, const wchar_t* 
             const bool usable = shortName && platform::isThreadAnsiText(*shortName);
             result += usable ? *shortName : entry;
             if (record.enabled()) {
-                const bool embedded = record.isEmbedded(section, key);
+                const bool embedded = section && record.isEmbedded(section, key);
                 record.note("name beyond the code page",
                             {RecordFact::setting("entry", entry, embedded), {"from", key},
                              usable ? RecordFact::setting("short-name", *shortName, embedded)

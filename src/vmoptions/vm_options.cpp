@@ -41,8 +41,8 @@ bool Launcher::assembleVmOptionsFrom(const std::wstring& settingsFile) {
     std::optional<std::wstring> executableJar;
     const auto executableAsJar = [&]() -> const std::wstring& {
         if (!executableJar)
-            executableJar = withinCodePage(executablePath(messageOwner()).value_or(std::wstring()),
-                                           kApplicationSection, L"Embedded Jar");
+            executableJar =
+                withinCodePage(executablePath(messageOwner()).value_or(std::wstring()), nullptr, L"Embedded Jar");
         return *executableJar;
     };
     if (isYesInAnyCase(settings.readValue(kApplicationSection, L"Embedded Jar"))) {
