@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <algorithm>
+
 namespace platform {
 
 std::string toThreadAnsi(const std::wstring& text) {
@@ -23,6 +25,10 @@ std::wstring fromThreadAnsi(std::string_view text) {
     return result;
 }
 
-bool isThreadAnsiText(const std::wstring& text) { return fromThreadAnsi(toThreadAnsi(text)) == text; }
+bool isThreadAnsiText(const std::wstring& text) {
+    // Every ANSI code page holds ASCII as it is: most paths need no conversion.
+    if (std::all_of(text.begin(), text.end(), [](wchar_t c) { return c < 0x80; })) return true;
+    return fromThreadAnsi(toThreadAnsi(text)) == text;
+}
 
 } // namespace platform
