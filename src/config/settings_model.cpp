@@ -14,15 +14,6 @@ const std::wstring kProductSection = L"Product Information";
 const std::wstring kRuntimeSection = L"Java Runtime Environment";
 const std::wstring kApplicationSection = L"Application";
 
-const char* modeWord(LaunchMode mode) {
-    switch (mode) {
-    case LaunchMode::MainJar: return "jar";
-    case LaunchMode::MainModule: return "module";
-    case LaunchMode::MainClass: break;
-    }
-    return "class";
-}
-
 JvmType jvmTypeOf(const std::wstring& value) {
     if (value == L"server") return JvmType::Server;
     if (value == L"favor_server") return JvmType::FavorServer;
@@ -87,7 +78,7 @@ bool chooseLaunchMode(Launcher& launcher, const LayeredSettingsFile& settings, c
     }
     launcher.startSetting = from;
     const LaunchRecord& record = launcher.record;
-    record.note("start", {{"mode", modeWord(launcher.launchMode)}, {"from", from}});
+    record.note("start", {{"mode", launchModeWord(launcher.launchMode)}, {"from", from}});
     if (!mainClass.empty() && launcher.launchMode != LaunchMode::MainClass)
         record.note("setting passed over", {{"key", L"Main Class"}, {"for", from}});
     if (!launcher.mainJarPath.empty() && launcher.launchMode == LaunchMode::MainModule) {

@@ -13,15 +13,6 @@ namespace {
 
 enum class ClassPresence { Present, Missing, Unknown };
 
-const char* modeWord(LaunchMode mode) {
-    switch (mode) {
-    case LaunchMode::MainJar: return "jar";
-    case LaunchMode::MainModule: return "module";
-    case LaunchMode::MainClass: break;
-    }
-    return "class";
-}
-
 // What the helper is given to start: the class name, the jar's path or the
 // "Main Module" text.
 const std::wstring& startText(const Launcher& launcher) {
@@ -38,7 +29,7 @@ void recordRoute(const Launcher& launcher, const char* route, const char* result
     const LaunchRecord& record = launcher.record;
     if (!record.enabled()) return;
     record.note("main class",
-                {{"mode", modeWord(launcher.launchMode)},
+                {{"mode", launchModeWord(launcher.launchMode)},
                  RecordFact::setting("name", startText(launcher),
                                      record.isEmbedded(L"Java Runtime Environment", launcher.startSetting)),
                  {"route", route}, {"result", result}});

@@ -5,6 +5,15 @@
 #include "platform/files.h"
 #include "vmoptions/path_rules.h"
 
+const char* launchModeWord(LaunchMode mode) {
+    switch (mode) {
+    case LaunchMode::MainJar: return "jar";
+    case LaunchMode::MainModule: return "module";
+    case LaunchMode::MainClass: break;
+    }
+    return "class";
+}
+
 int firstJavaReleaseWith(LaunchMode mode) {
     switch (mode) {
     case LaunchMode::MainModule: return 9;

@@ -10,6 +10,9 @@
 // jar's path, 3 "module[/class]". Runtimes before Java 9 know only 1 and 2.
 enum class LaunchMode : int { MainClass = 1, MainJar = 2, MainModule = 3 };
 
+// The launch record's word for the mode: "class", "jar" or "module".
+[[nodiscard]] const char* launchModeWord(LaunchMode mode);
+
 // The first Java release whose launcher helper has the mode: 7 for a jar
 // (Java 6 had no such helper), 9 for a module.
 [[nodiscard]] int firstJavaReleaseWith(LaunchMode mode);

@@ -57,6 +57,13 @@ std::vector<std::wstring> settingOptions(const RuntimeRecord& record) {
     return options;
 }
 
+// The helper's call as the test runtime received it: the mode, the text and
+// what came of it.
+std::wstring helperCall(const RuntimeRecord& record) {
+    const auto call = record.first("checkAndLoadMain");
+    return call ? call->field(1) + L" " + call->field(2) + L" " + call->field(3) : L"(not asked)";
+}
+
 void expectNoMisuse(const RuntimeRecord& record) {
     EXPECT_EQ(record.unexpectedCalls(), std::vector<std::wstring>{});
     EXPECT_EQ(record.warnings(), std::vector<std::wstring>{});
@@ -87,11 +94,7 @@ TEST(MainModule, ReachesTheVmAsJavaDashMAndItsHelperInModuleMode) {
                 L";D:\\shared\\mods",
             L"-Djdk.module.main=com.example.app"};
         EXPECT_EQ(settingOptions(record), expected);
-        const auto helper = record.first("checkAndLoadMain");
-        ASSERT_TRUE(helper);
-        EXPECT_EQ(helper->field(1), L"3");
-        EXPECT_EQ(helper->field(2), mainModule);
-        EXPECT_EQ(helper->field(3), L"found");
+        EXPECT_EQ(helperCall(record), L"3 " + mainModule + L" found");
         EXPECT_FALSE(record.has("Class.forName")) << "the helper alone finds a module's class";
         const std::vector<std::optional<std::wstring>> arguments = {L"doc.txt", L"\u65E5\u672C"};
         EXPECT_EQ(record.mainArguments(), arguments);
@@ -213,11 +216,7 @@ TEST(MainJar, IsTheClassPathsFirstEntryAndTheHelpersJar) {
     const std::vector<std::wstring> expected = {
         L"-Djava.class.path=" + jar + L";" + launch.application.executable() + L";C:\\app\\more.jar;"};
     EXPECT_EQ(settingOptions(record), expected);
-    const auto helper = record.first("checkAndLoadMain");
-    ASSERT_TRUE(helper);
-    EXPECT_EQ(helper->field(1), L"2");
-    EXPECT_EQ(helper->field(2), jar);
-    EXPECT_EQ(helper->field(3), L"found");
+    EXPECT_EQ(helperCall(record), L"2 " + jar + L" found");
     ASSERT_TRUE(record.first("jar"));
     EXPECT_EQ(record.first("jar")->field(1), L"opened");
     EXPECT_TRUE(record.mainArguments());
@@ -242,9 +241,8 @@ TEST(MainJar, ThatCannotStartIsReportedAndEndsWithMinusOne) {
         EXPECT_EQ(outcome.exitCode, kMinusOne);
         ASSERT_EQ(outcome.boxes.size(), 1u);
         EXPECT_EQ(outcome.boxes[0].text, L"Failed to load Main Class: " + launch.inApplication(L"app.jar") + L".\n");
-        const auto helper = launch.record().first("checkAndLoadMain");
-        ASSERT_TRUE(helper);
-        EXPECT_EQ(helper->field(3), present ? L"no Main-Class" : L"not opened");
+        EXPECT_EQ(helperCall(launch.record()), L"2 " + launch.inApplication(L"app.jar") +
+                                                  (present ? L" no Main-Class" : L" not opened"));
     }
 }
 
@@ -262,10 +260,7 @@ TEST(EmbeddedJar, WithoutAMainClassTheExecutableIsTheJar) {
     const auto record = launch.record();
     const std::wstring executable = launch.application.executable();
     EXPECT_EQ(settingOptions(record), std::vector<std::wstring>{L"-Djava.class.path=" + executable + L";"});
-    const auto helper = record.first("checkAndLoadMain");
-    ASSERT_TRUE(helper);
-    EXPECT_EQ(helper->field(1), L"2");
-    EXPECT_EQ(helper->field(2), executable);
+    EXPECT_EQ(helperCall(record), L"2 " + executable + L" found");
     EXPECT_TRUE(record.mainArguments());
 }
 

@@ -63,9 +63,29 @@ protected:
     static void expectNoMessageBox(const ScenarioResult& result) {
         EXPECT_TRUE(result.messageBoxes.empty()) << "first box: " << result.messageBoxes.front();
     }
+    // Runs a tool of the build or the JDK; false, with its output added to
+    // the failure, when it does not end with 0.
+    [[nodiscard]] testing::AssertionResult runTool(const std::string& command) const {
+        const std::string log = folder / "tool.log";
+        const int status = std::system((command + " > " + log + " 2>&1").c_str());
+        if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return testing::AssertionSuccess();
+        return testing::AssertionFailure() << command << "\n" << readFile(log);
+    }
 
     TemporaryFolder folder;
 };
+
+// What main prints when the runtime has honoured the executable jar's
+// manifest: its agent ran first, its Class-Path and its Add-Opens hold.
+void expectManifestHonoured(const ScenarioResult& result, const std::string& arguments) {
+    EXPECT_EQ(result.exitCode, 0) << result.error;
+    EXPECT_TRUE(result.messageBoxes.empty()) << result.error;
+    EXPECT_TRUE(contains(result.output, "[app] agent ran, instrumentation=true\n")) << result.output;
+    EXPECT_TRUE(contains(result.output, "[app] agent before main=true\n")) << result.output;
+    EXPECT_TRUE(contains(result.output, "[app] helper from helper.jar\n")) << result.output;
+    EXPECT_TRUE(contains(result.output, "[app] java.lang opened=true\n")) << result.output;
+    EXPECT_TRUE(contains(result.output, "[app] arguments=" + arguments + "\n")) << result.output;
+}
 
 // The arguments as main prints them: each as its UTF-16 code units.
 const std::vector<std::string> kArguments = {"doc.txt", "two words", "caf\xC3\xA9", "\xE6\x97\xA5"};
@@ -140,11 +160,8 @@ TEST_P(RealJvmStart, SecondaryMainIsFoundInTheModulesClass) {
 TEST_P(RealJvmStart, RuntimeImageMadeOfTheApplicationStartsItsModule) {
     const fs::path home = fs::path(GetParam().libjvm).parent_path().parent_path().parent_path();
     const std::string image = folder / "image";
-    const std::string command = (home / "bin" / "jlink").string() + " --module-path " + MODULAR_JARS +
-                                " --add-modules com.example.app --output " + image + " > " + (folder / "jlink.log") +
-                                " 2>&1";
-    const int status = std::system(command.c_str());
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << readFile(folder / "jlink.log");
+    ASSERT_TRUE(runTool((home / "bin" / "jlink").string() + " --module-path " + MODULAR_JARS +
+                        " --add-modules com.example.app --output " + image));
     const std::string library = image + "/lib/server/libjvm.so";
     ASSERT_TRUE(fs::exists(library));
 
@@ -167,14 +184,8 @@ TEST_P(RealJvmStart, ExecutableJarStartsAsJavaJarStartsIt) {
     ASSERT_GT(GetParam().feature, 0) << "no JAVA_VERSION in the release file of " << GetParam().libjvm;
     copyJarApplication();
     const auto result = runScenario(jarLaunch("app.jar", {"--", "a", "b c"}));
-    EXPECT_EQ(result.exitCode, 0) << result.error;
-    expectNoMessageBox(result);
-    EXPECT_TRUE(contains(result.output, "[app] agent ran, instrumentation=true\n")) << result.output;
-    EXPECT_TRUE(contains(result.output, "[app] agent before main=true\n")) << result.output;
-    EXPECT_TRUE(contains(result.output, "[app] helper from helper.jar\n")) << result.output;
-    EXPECT_TRUE(contains(result.output, "[app] java.lang opened=true\n")) << result.output;
+    expectManifestHonoured(result, "a|b c");
     EXPECT_TRUE(contains(result.output, "[app] restricted method called\n")) << result.output;
-    EXPECT_TRUE(contains(result.output, "[app] arguments=a|b c\n")) << result.output;
     EXPECT_FALSE(contains(result.error, "restricted method")) << result.error;
 
     const auto byClass =
@@ -193,22 +204,11 @@ TEST_P(RealJvmStart, ExecutableJarStartsAsJavaJarStartsIt) {
 // "Main Class" the executable is started as that jar, its manifest read
 // from the executable, its Class-Path taken beside it.
 TEST_P(RealJvmStart, ExecutableThatCarriesTheJarStartsAsThatJar) {
-    const std::string executable = folder / "viewer.exe";
-    const std::string command = std::string(BRAND_TOOL) + " --launcher " + BRAND_SAMPLE_IMAGE + " --output " +
-                                executable + " --jar " + JAR_APPLICATION "/app.jar > " + (folder / "brand.log") +
-                                " 2>&1";
-    const int status = std::system(command.c_str());
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << readFile(folder / "brand.log");
+    ASSERT_TRUE(runTool(std::string(BRAND_TOOL) + " --launcher " + BRAND_SAMPLE_IMAGE + " --output " +
+                        (folder / "viewer.exe") + " --jar " + JAR_APPLICATION "/app.jar"));
     copyJarApplication();
     fs::remove(folder.path() / "app.jar");
-
-    const auto result = runScenario(jarLaunch("viewer.exe", {"--", "x"}));
-    EXPECT_EQ(result.exitCode, 0) << result.error;
-    expectNoMessageBox(result);
-    EXPECT_TRUE(contains(result.output, "[app] agent before main=true\n")) << result.output;
-    EXPECT_TRUE(contains(result.output, "[app] helper from helper.jar\n")) << result.output;
-    EXPECT_TRUE(contains(result.output, "[app] java.lang opened=true\n")) << result.output;
-    EXPECT_TRUE(contains(result.output, "[app] arguments=x\n")) << result.output;
+    expectManifestHonoured(runScenario(jarLaunch("viewer.exe", {"--", "x"})), "x");
 }
 
 TEST_P(RealJvmStart, JarThatCannotStartIsReportedAndEndsWithMinusOne) {
