@@ -110,8 +110,10 @@ public:
     // Sets vmThreadStackSize from a token beginning with "-Xss".
     void captureStackSize(const std::wstring& token);
     // Appends an option to the VM option list and notes it in the record,
-    // with the setting it was made of (section and key).
-    void appendVmOption(std::string option, const wchar_t* section, const wchar_t* key);
+    // with the setting it was made of (section and key); withheld when that
+    // setting, or another it holds (alsoEmbedded), came from the embedded
+    // settings.
+    void appendVmOption(std::string option, const wchar_t* section, const wchar_t* key, bool alsoEmbedded = false);
     // Appends each name a relative or wildcard class path entry resolves to,
     // followed by ";", to the class path text.
     void expandClassPathEntry(const std::wstring& entry, std::wstring& classPath);

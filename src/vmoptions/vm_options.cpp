@@ -15,11 +15,13 @@ const wchar_t kClassPathSection[] = L"Class Path";
 const wchar_t kRuntimeSection[] = L"Java Runtime Environment";
 const wchar_t kApplicationSection[] = L"Application";
 
-// An option made of a setting, with the setting it was made of.
+// An option made of a setting, with the setting it was made of, and whether
+// it holds an embedded value of another one as well.
 struct SettingOption {
     std::wstring text;
     const wchar_t* section;
     const wchar_t* key;
+    bool alsoEmbedded = false;
 };
 
 } // namespace
@@ -37,7 +39,7 @@ bool Launcher::assembleVmOptionsFrom(const std::wstring& settingsFile) {
                           "class path entry"),
         kClassPathSection, L"Class Path");
     // The executable as a jar: with "Embedded Jar", its own first class path
-    // entry; without "Main Jar" and "Main Class", also the jar that starts.
+    // entry; when it is what starts (no "Main Jar"), also the helper's jar.
     std::optional<std::wstring> executableJar;
     const auto executableAsJar = [&]() -> const std::wstring& {
         if (!executableJar)
@@ -66,8 +68,12 @@ bool Launcher::assembleVmOptionsFrom(const std::wstring& settingsFile) {
     }
 
     std::vector<SettingOption> settingOptions;
-    if (!classPath.empty())
-        settingOptions.push_back({L"-Djava.class.path=" + classPath, kClassPathSection, L"Class Path"});
+    if (!classPath.empty()) {
+        // It holds the main jar first.
+        const bool mainJarEmbedded =
+            launchMode == LaunchMode::MainJar && record.enabled() && record.isEmbedded(kRuntimeSection, L"Main Jar");
+        settingOptions.push_back({L"-Djava.class.path=" + classPath, kClassPathSection, L"Class Path", mainJarEmbedded});
+    }
     classPath.clear();
     if (!modulePath.empty()) {
         const std::wstring entries = withinCodePage(
@@ -81,7 +87,7 @@ bool Launcher::assembleVmOptionsFrom(const std::wstring& settingsFile) {
     // References are resolved only now, after the memory and stack steps.
     for (SettingOption& option : settingOptions) {
         expandEnvironmentVariables(option.text);
-        appendVmOption(toAnsi(option.text), option.section, option.key);
+        appendVmOption(toAnsi(option.text), option.section, option.key, option.alsoEmbedded);
     }
     // The module's name as the helper is given it: not expanded.
     if (launchMode == LaunchMode::MainModule)
