@@ -53,22 +53,23 @@ std::wstring Launcher::resolveMainJar(const std::wstring& entry) {
     std::wstring jar = entry;
     expandEnvironmentVariables(jar);
     std::wstring path = jar;
-    std::size_t matches = 1;
-    if (isSearched(jar)) {
+    const bool searched = isSearched(jar);
+    std::size_t names = 1;
+    if (searched) {
         std::wstring found;
         expandClassPathEntry(jar, found);
-        matches = namesAdded(found, 0);
+        names = namesAdded(found, 0);
         // Nothing there: the runtime's helper is given the place the jar was
         // looked for, so that what is missing is named.
-        if (matches > 0)
+        if (names > 0)
             path = found.substr(0, found.find(kSeparator));
         else if (const auto search = classPathSearch(jar, [this] { return launcherDirectory(); }))
             path = search->pattern;
     }
     if (record.enabled()) {
         const bool embedded = record.isEmbedded(L"Java Runtime Environment", L"Main Jar");
-        record.note("main jar", {RecordFact::setting("entry", jar, embedded), {"matches", matches},
-                                 RecordFact::setting("path", path, embedded)});
+        record.note("main jar", {RecordFact::setting("entry", jar, embedded), {"searched", searched},
+                                 {"names", names}, RecordFact::setting("path", path, embedded)});
     }
     return path;
 }
