@@ -24,6 +24,7 @@ const Words<SecondaryForm> secondaryWords{{L"none", SecondaryForm::None},
 const Words<UnexpectedCallMode> unexpectedWords{{L"exit", UnexpectedCallMode::ExitProcess},
                                                 {L"fail", UnexpectedCallMode::Fail}};
 const Words<bool> yesNo{{L"yes", true}, {L"no", false}};
+const Words<bool> consoleControlWords{{L"none", false}, {L"pass", true}};
 
 template <typename Enum>
 std::wstring wordOf(const Words<Enum>& words, Enum value) {
@@ -85,6 +86,7 @@ Script parseScript(const std::string& utf8) {
         else if (key == "jar.main-class") word(yesNo, script.jarNamesMainClass);
         else if (key == "main.out") script.printToOut = value;
         else if (key == "main.err") script.printToErr = value;
+        else if (key == "main.echo") word(yesNo, script.echoInput);
         else if (key == "main.thread") {
             if (value.empty()) script.threadMilliseconds = -1;
             else number(script.threadMilliseconds);
@@ -98,6 +100,8 @@ Script parseScript(const std::string& utf8) {
         else if (key == "main.hold") script.mainHold = value;
         else if (key == "secondary.echo") word(yesNo, script.secondaryEcho);
         else if (key == "secondary.hold") script.secondaryHold = value;
+        else if (key == "secondary.out") script.secondaryPrint = value;
+        else if (key == "console.control") word(consoleControlWords, script.passesConsoleControl);
         else understood = false;
         if (!understood) script.errors.push_back(L"not understood: " + fromUtf8(line));
     }
@@ -127,6 +131,7 @@ std::string formatScript(const Script& script) {
     line("jar.main-class", wordOf(yesNo, script.jarNamesMainClass));
     if (!script.printToOut.empty()) line("main.out", script.printToOut);
     if (!script.printToErr.empty()) line("main.err", script.printToErr);
+    line("main.echo", wordOf(yesNo, script.echoInput));
     if (script.threadMilliseconds >= 0) number("main.thread", script.threadMilliseconds);
     line("main.end", wordOf(endWords, script.end));
     number("main.exit", script.exitCode);
@@ -137,6 +142,8 @@ std::string formatScript(const Script& script) {
     if (!script.mainHold.empty()) line("main.hold", script.mainHold);
     line("secondary.echo", wordOf(yesNo, script.secondaryEcho));
     if (!script.secondaryHold.empty()) line("secondary.hold", script.secondaryHold);
+    if (!script.secondaryPrint.empty()) line("secondary.out", script.secondaryPrint);
+    line("console.control", wordOf(consoleControlWords, script.passesConsoleControl));
     return out;
 }
 

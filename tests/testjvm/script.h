@@ -57,6 +57,9 @@
 //                          no Main-Class in its manifest; "yes": its
 //                          Main-Class is the application class
 //   main.out= / main.err=  a line main prints on System.out / System.err
+//   main.echo=no           "yes": main first reads its standard input to
+//                          the end and prints what it read on System.out,
+//                          unchanged
 //   main.thread=           main starts a non-daemon thread that lives this
 //                          many milliseconds (empty: no thread)
 //   main.end=return        "return", "throw" (leaves a RuntimeException
@@ -73,6 +76,12 @@
 //   secondary.echo=no      "yes": the int form returns its first argument
 //                          read as a decimal number instead (0 when there
 //                          is none or it is no number)
+//   secondary.out=         a line secondaryMain (either form) prints on
+//                          System.out
+//   console.control=none   "pass": JNI_CreateJavaVM installs a console
+//                          control handler, as a JVM does for Ctrl+C and
+//                          Ctrl+Break, that records the event and passes
+//                          it on to the handlers before it
 //   create.hold=           the name of an event (manual reset) that
 //   main.hold=             JNI_CreateJavaVM, main before it ends, or
 //   secondary.hold=        secondaryMain (either form) before it returns,
@@ -110,6 +119,7 @@ struct Script {
     bool jarNamesMainClass = true;
     std::wstring printToOut;
     std::wstring printToErr;
+    bool echoInput = false;
     std::int32_t threadMilliseconds = -1;  // < 0: no thread
     MainEnd end = MainEnd::Return;
     std::int32_t exitCode = 0;
@@ -120,6 +130,8 @@ struct Script {
     std::wstring mainHold;
     bool secondaryEcho = false;
     std::wstring secondaryHold;
+    std::wstring secondaryPrint;
+    bool passesConsoleControl = false;
 
     // Lines that could not be understood, one text each.
     std::vector<std::wstring> errors;
