@@ -47,6 +47,18 @@ using testsupport::TestRuntime;
 
 constexpr wchar_t kVariable[] = L"QZ_LAUNCHER_LOG";
 
+// The record's text without the time stamp that begins each line: a secret
+// of digits ("97.5") must not be taken for the process's age at a line.
+std::string recordWithoutTimeStamps(const std::string& text) {
+    std::istringstream lines(text);
+    std::string line, result;
+    while (std::getline(lines, line)) {
+        const auto space = line.find(' ');
+        result += (space == std::string::npos ? line : line.substr(space + 1)) + "\n";
+    }
+    return result;
+}
+
 // ---- what a launch showed and what the runtime received ----
 
 // The runtime's record without what differs from one process to the next:
@@ -343,9 +355,10 @@ TEST(LaunchRecord, EmbeddedSettingsAndTheirKeyAreNeverWritten) {
     EXPECT_EQ(recorded.runtime.options().at(1).text, L"-Dlicence=HIDDEN-4711") << "the embedded settings were used";
 
     const std::string text = testsupport::readFile(recordPath);
+    const std::string facts = recordWithoutTimeStamps(text);
     for (const char* secret : {"HIDDEN", "hidden", "7D3B0C4E", "com/example/Main", "-Xss2m", "8642", "97531", "86.4",
                                "97.5"})
-        EXPECT_EQ(text.find(secret), std::string::npos) << secret << " is in the record:\n" << text;
+        EXPECT_EQ(facts.find(secret), std::string::npos) << secret << " is in the record:\n" << text;
     const auto lines = parseLaunchRecord(text);
     for (const auto& line : linesAbout(lines, "setting")) {
         if (line["key"] == L"Upgrade Code") {
