@@ -12,15 +12,19 @@
 // round to the next. Before them TRAININGS (5) first launches, each into an
 // empty cache folder and paired with a launch without the setting, give the
 // first launch's cost: the time to the end of main and the extra time at
-// exit, when the VM writes the archive. Last, one launch of each with
+// exit, when the VM writes the archive, and what the launcher's check of the
+// archive costs each later launch. Last, one launch of each with
 // -Xlog:class+load tells how many classes came from an archive.
 //
 // The applications print System.nanoTime() at the end of main: on Linux the
 // same monotonic clock as this program's steady clock. BENCH_VM_PARAMETERS
 // is added to "Virtual Machine Parameters" of every launch, to try options.
 // Prints figures and asserts nothing.
+#include "platform/files.h"
+#include "platform/host_text.h"
 #include "scenario_runner.h"
 #include "statistics.h"
+#include "vmoptions/archive_checksum.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -166,6 +170,20 @@ ClassCount countClasses(const std::string& logFile) {
     return count;
 }
 
+// What the launcher's check of an archive before offering it costs: the
+// file mapped and checksummed, as it does (median of 9, the file cached).
+double checkMilliseconds(const fs::path& archive) {
+    std::vector<double> times;
+    for (int i = 0; i < 9; ++i) {
+        const auto start = std::chrono::steady_clock::now();
+        const platform::MappedFile bytes = platform::MappedFile::openReadOnly(platform::host::fromUtf8(archive.string()));
+        volatile std::uint64_t checksum = archiveChecksum(std::span(bytes.data(), bytes.size()));
+        (void)checksum;
+        times.push_back(bench::millisecondsSince(start));
+    }
+    return bench::median(times);
+}
+
 struct Pair {
     const Jdk* jdk;
     const Application* application;
@@ -174,6 +192,7 @@ struct Pair {
     std::vector<Timing> trainingWithout;
     std::vector<Timing> training;
     std::uintmax_t archiveBytes = 0;
+    double checkTime = 0;
     fs::file_time_type archiveWritten;
     std::vector<Timing> roundsWithout;
     std::vector<Timing> roundsWith;
@@ -222,6 +241,7 @@ int main(int argc, char** argv) {
             return 1;
         }
         pair->archiveBytes = fs::file_size(*archive);
+        pair->checkTime = checkMilliseconds(*archive);
         pair->archiveWritten = fs::last_write_time(*archive);
     }
 
@@ -238,13 +258,15 @@ int main(int argc, char** argv) {
     std::printf("load average after the rounds: %s\n\n", loadAverage().c_str());
 
     std::printf("process start to the end of main, medians (ms)\n");
-    std::printf("| runtime | application | without | with | ratio of medians | median of pair ratios |\n");
-    std::printf("|---|---|---|---|---|---|\n");
+    std::printf("| runtime | application | without | with | ratio of medians | median of pair ratios | at exit, without / with |\n");
+    std::printf("|---|---|---|---|---|---|---|\n");
     for (const auto& pair : pairs) {
         const double without = bench::median(toMainEnd(pair->roundsWithout));
         const double with = bench::median(toMainEnd(pair->roundsWith));
-        std::printf("| %s | %s | %.1f | %.1f | %.3f | %.3f |\n", pair->jdk->name.c_str(), pair->application->title,
-                    without, with, with / without, medianPairRatio(pair->roundsWith, pair->roundsWithout));
+        std::printf("| %s | %s | %.1f | %.1f | %.3f | %.3f | %.1f / %.1f |\n", pair->jdk->name.c_str(),
+                    pair->application->title, without, with, with / without,
+                    medianPairRatio(pair->roundsWith, pair->roundsWithout), bench::median(atExit(pair->roundsWithout)),
+                    bench::median(atExit(pair->roundsWith)));
         // A launch of the rounds that wrote the archive anew did not map it.
         const auto archive = pair->with.archive();
         if (!archive || fs::last_write_time(*archive) != pair->archiveWritten)
@@ -253,22 +275,16 @@ int main(int argc, char** argv) {
 
     std::printf("\nthe first launch with the setting (training), medians of %d, against launches without it (ms)\n",
                 trainings);
-    std::printf("| runtime | application | to the end of main | extra | at exit | extra at exit | archive |\n");
-    std::printf("|---|---|---|---|---|---|---|\n");
+    std::printf("| runtime | application | to the end of main | extra | at exit | extra at exit | archive | its check |\n");
+    std::printf("|---|---|---|---|---|---|---|---|\n");
     for (const auto& pair : pairs) {
         const double main = bench::median(toMainEnd(pair->training));
         const double exit = bench::median(atExit(pair->training));
         const double exitWithout = bench::median(atExit(pair->trainingWithout));
-        std::printf("| %s | %s | %.1f | %+.1f | %.1f | %+.1f | %.1f MB |\n", pair->jdk->name.c_str(),
+        std::printf("| %s | %s | %.1f | %+.1f | %.1f | %+.1f | %.1f MB | %.1f ms |\n", pair->jdk->name.c_str(),
                     pair->application->title, main, main - bench::median(toMainEnd(pair->trainingWithout)), exit,
-                    exit - exitWithout, static_cast<double>(pair->archiveBytes) / 1e6);
+                    exit - exitWithout, static_cast<double>(pair->archiveBytes) / 1e6, pair->checkTime);
     }
-    std::printf("\nat exit on later launches (ms): ");
-    for (const auto& pair : pairs)
-        std::printf("%s%s %s %.1f / %.1f", &pair == &pairs.front() ? "" : "; ", pair->jdk->name.c_str(),
-                    pair->application->title, bench::median(atExit(pair->roundsWithout)),
-                    bench::median(atExit(pair->roundsWith)));
-    std::printf(" (without / with)\n");
 
     // What the VM mapped: one launch without, a training and one with the
     // archive, each logging the classes it loaded.
