@@ -72,7 +72,7 @@ bool Launcher::startSplash() {
 }
 
 bool Launcher::startNativeSplash(const std::wstring& libraryPath) {
-    platform::Library library = platform::Library::loadWithOwnDependencies(libraryPath);
+    platform::Library library = platform::Library::loadRuntimeLibrary(libraryPath, runtimeBinFolderOf(jvmLibraryPath));
     if (!library) {
         record.note("native splash", {{"library", libraryPath}, {"started", false}, {"reason", "not-loaded"}});
         return false;
