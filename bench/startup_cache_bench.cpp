@@ -8,8 +8,8 @@
 //   startup_cache_bench [ROUNDS [TRAININGS]]
 //
 // ROUNDS (21) interleaved rounds: each runs every runtime's every application
-// once without and once with the cache, the order of the two swapped from one
-// round to the next. Before them TRAININGS (5) first launches, each into an
+// once without and once with the cache (hello world five times), the order of
+// the two swapped from one pair to the next. Before them TRAININGS (5) first launches, each into an
 // empty cache folder and paired with a launch without the setting, give the
 // first launch's cost: the time to the end of main and the extra time at
 // exit, when the VM writes the archive, and what the launcher's check of the
@@ -47,12 +47,15 @@ struct Application {
     const char* title;
     const char* jar;  // in CACHE_BENCH_JARS
     const char* mainClass;
+    // Pairs of launches in each round: a hello world's few milliseconds of
+    // difference need more of them to stand out of the machine's noise.
+    int pairsPerRound;
 };
 
 constexpr Application kApplications[] = {
-    {"hello world", "Hello.jar", "benchapp.Hello"},
-    {"Swing: JFrame, 1,000-row JTable", "SwingTable.jar", "benchapp.SwingTable"},
-    {"about 2,400 classes", "ClassHeavy.jar", "benchapp.ClassHeavy"},
+    {"hello world", "Hello.jar", "benchapp.Hello", 5},
+    {"Swing: JFrame, 1,000-row JTable", "SwingTable.jar", "benchapp.SwingTable", 1},
+    {"about 2,400 classes", "ClassHeavy.jar", "benchapp.ClassHeavy", 1},
 };
 
 std::string extraParameters() {
@@ -143,7 +146,7 @@ std::vector<double> atExit(const std::vector<Timing>& timings) {
     return values;
 }
 
-// The median of the ratios of the pairs, with / without, round by round.
+// The median of the ratios of the pairs, with / without, pair by pair.
 double medianPairRatio(const std::vector<Timing>& with, const std::vector<Timing>& without) {
     std::vector<double> ratios;
     for (std::size_t i = 0; i < with.size() && i < without.size(); ++i)
@@ -246,15 +249,16 @@ int main(int argc, char** argv) {
     }
 
     for (int round = 0; round < rounds; ++round)
-        for (auto& pair : pairs) {
-            if (round % 2 == 0) {
-                pair->roundsWithout.push_back(pair->without.launch(*pair->jdk, display.name()));
-                pair->roundsWith.push_back(pair->with.launch(*pair->jdk, display.name()));
-            } else {
-                pair->roundsWith.push_back(pair->with.launch(*pair->jdk, display.name()));
-                pair->roundsWithout.push_back(pair->without.launch(*pair->jdk, display.name()));
+        for (auto& pair : pairs)
+            for (int repeat = 0; repeat < pair->application->pairsPerRound; ++repeat) {
+                if ((round + repeat) % 2 == 0) {
+                    pair->roundsWithout.push_back(pair->without.launch(*pair->jdk, display.name()));
+                    pair->roundsWith.push_back(pair->with.launch(*pair->jdk, display.name()));
+                } else {
+                    pair->roundsWith.push_back(pair->with.launch(*pair->jdk, display.name()));
+                    pair->roundsWithout.push_back(pair->without.launch(*pair->jdk, display.name()));
+                }
             }
-        }
     std::printf("load average after the rounds: %s\n\n", loadAverage().c_str());
 
     std::printf("process start to the end of main, medians (ms)\n");
