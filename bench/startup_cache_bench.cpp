@@ -9,9 +9,9 @@
 //
 // ROUNDS (21) interleaved rounds: each runs every runtime's every application
 // once without and once with the cache (hello world five times), the order of
-// the two swapped from one pair to the next. Before them TRAININGS (5) first launches, each into an
-// empty cache folder and paired with a launch without the setting, give the
-// first launch's cost: the time to the end of main and the extra time at
+// the two swapped from one pair to the next. Before them TRAININGS (5) first
+// launches, each into an empty cache folder and paired with a launch without
+// the setting, give the first launch's cost: the time to the end of main and the extra time at
 // exit, when the VM writes the archive, and what the launcher's check of the
 // archive costs each later launch. Last, one launch of each with
 // -Xlog:class+load tells how many classes came from an archive.
@@ -29,10 +29,10 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -89,7 +89,8 @@ public:
     Timing launch(const Jdk& jdk, const std::string& display) const {
         std::map<std::string, std::string> environment{{"LOCALAPPDATA", local_.path().string()}};
         if (!display.empty()) environment["DISPLAY"] = display;
-        const ScenarioResult result = runScenario({"--jvm", jdk.libjvm, "--settings", folder_ / "app.ini"}, environment);
+        const ScenarioResult result =
+            runScenario({"--jvm", jdk.libjvm, "--settings", folder_ / "app.ini"}, environment);
         const std::string marker = "[bench] main ended ";
         const auto at = result.output.find(marker);
         if (result.timedOut || result.exitCode != 0 || at == std::string::npos) {
@@ -134,16 +135,15 @@ std::string loadAverage() {
     return text;
 }
 
-std::vector<double> toMainEnd(const std::vector<Timing>& timings) {
+// One figure of each launch.
+std::vector<double> figures(const std::vector<Timing>& timings, double Timing::*figure) {
     std::vector<double> values;
-    for (const Timing& timing : timings) values.push_back(timing.toMainEnd);
+    for (const Timing& timing : timings) values.push_back(timing.*figure);
     return values;
 }
 
-std::vector<double> atExit(const std::vector<Timing>& timings) {
-    std::vector<double> values;
-    for (const Timing& timing : timings) values.push_back(timing.atExit);
-    return values;
+double median(const std::vector<Timing>& timings, double Timing::*figure) {
+    return bench::median(figures(timings, figure));
 }
 
 // The median of the ratios of the pairs, with / without, pair by pair.
@@ -177,9 +177,10 @@ ClassCount countClasses(const std::string& logFile) {
 // file mapped and checksummed, as it does (median of 9, the file cached).
 double checkMilliseconds(const fs::path& archive) {
     std::vector<double> times;
+    const std::wstring path = platform::host::fromUtf8(archive.string());
     for (int i = 0; i < 9; ++i) {
         const auto start = std::chrono::steady_clock::now();
-        const platform::MappedFile bytes = platform::MappedFile::openReadOnly(platform::host::fromUtf8(archive.string()));
+        const platform::MappedFile bytes = platform::MappedFile::openReadOnly(path);
         volatile std::uint64_t checksum = archiveChecksum(std::span(bytes.data(), bytes.size()));
         (void)checksum;
         times.push_back(bench::millisecondsSince(start));
@@ -187,7 +188,9 @@ double checkMilliseconds(const fs::path& archive) {
     return bench::median(times);
 }
 
-struct Pair {
+// One application on one runtime: installed once without the setting and once
+// with it, and the figures of their launches.
+struct Comparison {
     const Jdk* jdk;
     const Application* application;
     Installation without;
@@ -200,7 +203,7 @@ struct Pair {
     std::vector<Timing> roundsWithout;
     std::vector<Timing> roundsWith;
 
-    Pair(const Jdk& runtime, const Application& app, const std::string& parameters)
+    Comparison(const Jdk& runtime, const Application& app, const std::string& parameters)
         : jdk(&runtime), application(&app), without(app, false, parameters), with(app, true, parameters) {}
 };
 
@@ -223,90 +226,99 @@ int main(int argc, char** argv) {
     std::printf("load average at the start: %s\n", loadAverage().c_str());
     std::fflush(stdout);
 
-    std::vector<std::unique_ptr<Pair>> pairs;
+    // A deque: its elements never move, and their temporary folders cannot.
+    std::deque<Comparison> comparisons;
     for (const Jdk& jdk : jdks)
         for (const Application& application : kApplications)
-            pairs.push_back(std::make_unique<Pair>(jdk, application, parameters));
+            comparisons.emplace_back(jdk, application, parameters);
 
     // The first launch's cost: each training into an empty cache folder; the
     // last one's archive serves the rounds.
     for (int training = 0; training < trainings; ++training)
-        for (auto& pair : pairs) {
-            pair->trainingWithout.push_back(pair->without.launch(*pair->jdk, display.name()));
-            pair->with.forgetCache();
-            pair->training.push_back(pair->with.launch(*pair->jdk, display.name()));
+        for (auto& comparison : comparisons) {
+            comparison.trainingWithout.push_back(comparison.without.launch(*comparison.jdk, display.name()));
+            comparison.with.forgetCache();
+            comparison.training.push_back(comparison.with.launch(*comparison.jdk, display.name()));
         }
-    for (auto& pair : pairs) {
-        const auto archive = pair->with.archive();
+    for (auto& comparison : comparisons) {
+        const auto archive = comparison.with.archive();
         if (!archive) {
-            std::fprintf(stderr, "%s on %s: the training launch made no archive\n", pair->application->title,
-                         pair->jdk->name.c_str());
+            std::fprintf(stderr, "%s on %s: the training launch made no archive\n", comparison.application->title,
+                         comparison.jdk->name.c_str());
             return 1;
         }
-        pair->archiveBytes = fs::file_size(*archive);
-        pair->checkTime = checkMilliseconds(*archive);
-        pair->archiveWritten = fs::last_write_time(*archive);
+        comparison.archiveBytes = fs::file_size(*archive);
+        comparison.checkTime = checkMilliseconds(*archive);
+        comparison.archiveWritten = fs::last_write_time(*archive);
     }
 
     for (int round = 0; round < rounds; ++round)
-        for (auto& pair : pairs)
-            for (int repeat = 0; repeat < pair->application->pairsPerRound; ++repeat) {
+        for (auto& comparison : comparisons)
+            for (int repeat = 0; repeat < comparison.application->pairsPerRound; ++repeat) {
+                const auto without = [&] {
+                    comparison.roundsWithout.push_back(comparison.without.launch(*comparison.jdk, display.name()));
+                };
+                const auto with = [&] {
+                    comparison.roundsWith.push_back(comparison.with.launch(*comparison.jdk, display.name()));
+                };
                 if ((round + repeat) % 2 == 0) {
-                    pair->roundsWithout.push_back(pair->without.launch(*pair->jdk, display.name()));
-                    pair->roundsWith.push_back(pair->with.launch(*pair->jdk, display.name()));
+                    without();
+                    with();
                 } else {
-                    pair->roundsWith.push_back(pair->with.launch(*pair->jdk, display.name()));
-                    pair->roundsWithout.push_back(pair->without.launch(*pair->jdk, display.name()));
+                    with();
+                    without();
                 }
             }
     std::printf("load average after the rounds: %s\n\n", loadAverage().c_str());
 
     std::printf("process start to the end of main, medians (ms)\n");
-    std::printf("| runtime | application | without | with | ratio of medians | median of pair ratios | at exit, without / with |\n");
+    std::printf("| runtime | application | without | with | ratio of medians | median of pair ratios "
+                "| at exit, without / with |\n");
     std::printf("|---|---|---|---|---|---|---|\n");
-    for (const auto& pair : pairs) {
-        const double without = bench::median(toMainEnd(pair->roundsWithout));
-        const double with = bench::median(toMainEnd(pair->roundsWith));
-        std::printf("| %s | %s | %.1f | %.1f | %.3f | %.3f | %.1f / %.1f |\n", pair->jdk->name.c_str(),
-                    pair->application->title, without, with, with / without,
-                    medianPairRatio(pair->roundsWith, pair->roundsWithout), bench::median(atExit(pair->roundsWithout)),
-                    bench::median(atExit(pair->roundsWith)));
+    for (const auto& comparison : comparisons) {
+        const double without = median(comparison.roundsWithout, &Timing::toMainEnd);
+        const double with = median(comparison.roundsWith, &Timing::toMainEnd);
+        std::printf("| %s | %s | %.1f | %.1f | %.3f | %.3f | %.1f / %.1f |\n", comparison.jdk->name.c_str(),
+                    comparison.application->title, without, with, with / without,
+                    medianPairRatio(comparison.roundsWith, comparison.roundsWithout),
+                    median(comparison.roundsWithout, &Timing::atExit), median(comparison.roundsWith, &Timing::atExit));
         // A launch of the rounds that wrote the archive anew did not map it.
-        const auto archive = pair->with.archive();
-        if (!archive || fs::last_write_time(*archive) != pair->archiveWritten)
+        const auto archive = comparison.with.archive();
+        if (!archive || fs::last_write_time(*archive) != comparison.archiveWritten)
             std::printf("  (the archive was made anew during the rounds: some launches did not map it)\n");
     }
 
     std::printf("\nthe first launch with the setting (training), medians of %d, against launches without it (ms)\n",
                 trainings);
-    std::printf("| runtime | application | to the end of main | extra | at exit | extra at exit | archive | its check |\n");
+    std::printf("| runtime | application | to the end of main | extra | at exit | extra at exit | archive "
+                "| its check |\n");
     std::printf("|---|---|---|---|---|---|---|---|\n");
-    for (const auto& pair : pairs) {
-        const double main = bench::median(toMainEnd(pair->training));
-        const double exit = bench::median(atExit(pair->training));
-        const double exitWithout = bench::median(atExit(pair->trainingWithout));
-        std::printf("| %s | %s | %.1f | %+.1f | %.1f | %+.1f | %.1f MB | %.1f ms |\n", pair->jdk->name.c_str(),
-                    pair->application->title, main, main - bench::median(toMainEnd(pair->trainingWithout)), exit,
-                    exit - exitWithout, static_cast<double>(pair->archiveBytes) / 1e6, pair->checkTime);
+    for (const auto& comparison : comparisons) {
+        const double main = median(comparison.training, &Timing::toMainEnd);
+        const double exit = median(comparison.training, &Timing::atExit);
+        std::printf("| %s | %s | %.1f | %+.1f | %.1f | %+.1f | %.1f MB | %.1f ms |\n", comparison.jdk->name.c_str(),
+                    comparison.application->title, main, main - median(comparison.trainingWithout, &Timing::toMainEnd),
+                    exit, exit - median(comparison.trainingWithout, &Timing::atExit),
+                    static_cast<double>(comparison.archiveBytes) / 1e6, comparison.checkTime);
     }
 
     // What the VM mapped: one launch without, a training and one with the
     // archive, each logging the classes it loaded.
     std::printf("\nclasses loaded, and of them from an archive (-Xlog:class+load)\n");
     std::printf("| runtime | application | without | with the archive |\n|---|---|---|---|\n");
-    for (const auto& pair : pairs) {
+    for (const auto& comparison : comparisons) {
         const auto logged = [&](bool cache) {
             const TemporaryFolder logs;
-            const Installation counted(*pair->application, cache,
+            const Installation counted(*comparison.application, cache,
                                        parameters + " -Xlog:class+load:file=" + (logs / "classes.log"));
-            if (cache) (void)counted.launch(*pair->jdk, display.name());
-            (void)counted.launch(*pair->jdk, display.name());
+            if (cache) (void)counted.launch(*comparison.jdk, display.name());
+            (void)counted.launch(*comparison.jdk, display.name());
             return countClasses(logs / "classes.log");
         };
         const ClassCount without = logged(false);
         const ClassCount with = logged(true);
-        std::printf("| %s | %s | %d, %d | %d, %d |\n", pair->jdk->name.c_str(), pair->application->title, without.loaded,
-                    without.fromArchive, with.loaded, with.fromArchive);
+        std::printf("| %s | %s | %d, %d | %d, %d |\n", comparison.jdk->name.c_str(), comparison.application->title,
+                    without.loaded, without.fromArchive, with.loaded, with.fromArchive);
     }
     std::printf("load average at the end: %s\n", loadAverage().c_str());
     return 0;
