@@ -121,7 +121,7 @@ std::vector<std::wstring> startupCacheOptions(StartupCacheMechanism mechanism, c
         // of [aot] and [cds] themselves, which say whether the cache was
         // mapped and why not. Their other tags write a line for each class
         // at info, some 5,000 for an application of 2,400 classes, which
-        // lengthened a mapped launch's VM creation by about a third.
+        // lengthened a mapped launch's VM creation by 15 to 35 ms.
         options = {L"-Xlog:cds*=off", L"-Xlog:aot*=off", L"-Xlog:aot*=warning,cds*=warning,aot,cds:" + logFile};
         options.push_back(pending.empty() ? L"-XX:AOTCache=" + archive : L"-XX:AOTCacheOutput=" + pending);
     } else {
