@@ -12,8 +12,13 @@
 #include <vector>
 
 bool Launcher::chooseRuntimeInDialog() {
-    MissingRuntimeDialog dialog(missingRuntimeMessage(jvmType, minimumVersion, maximumVersion), jvmType, record);
-    record.note("message", {{"id", static_cast<unsigned>(missingRuntimeMessageId(jvmType))}, {"text", dialog.message}});
+    std::wstring message = missingRuntimeMessage(jvmType, minimumVersion, maximumVersion);
+    record.note("message", {{"id", static_cast<unsigned>(missingRuntimeMessageId(jvmType))}, {"text", message}});
+    if (form == LauncherForm::Console) {
+        tellMissingRuntime(message);
+        return false;
+    }
+    MissingRuntimeDialog dialog(std::move(message), jvmType, record);
     if (!dialog.show()) {
         record.note("missing-runtime dialog", {{"result", "cancelled"}});
         return false;
@@ -29,12 +34,19 @@ bool Launcher::chooseRuntimeInDialog() {
 }
 
 void Launcher::saveRuntimeFolder(const std::wstring& folder) const {
-    const auto executable = executablePath(messageOwner());
-    if (!executable) return;
-    const auto settingsFile = settingsFilePathFor(*executable);
-    if (!settingsFile) return;
+    for (const auto& file : runtimeFolderSettingsFiles(true)) {
+        const bool written = ProfileSettingsFile(file).writeValue(L"Java Runtime Environment", L"JRE Path", folder);
+        record.note("runtime folder saved", {{"file", file}, {"written", written}});
+    }
+}
 
+std::vector<std::wstring> Launcher::runtimeFolderSettingsFiles(bool createFolders) const {
     std::vector<std::wstring> files;
+    const auto executable = executablePath(messageOwner());
+    if (!executable) return files;
+    const auto settingsFile = settingsFilePathFor(*executable);
+    if (!settingsFile) return files;
+
     if (isService) {
         // Shared by all users: the settings files beside the executables.
         files.push_back(*settingsFile);
@@ -47,12 +59,9 @@ void Launcher::saveRuntimeFolder(const std::wstring& folder) const {
                 if (const auto file = settingsFilePathFor(paired)) files.push_back(*file);
         }
     } else {
-        files.push_back(perUserSettingsFilePath(*executable, productName, productCode, true));
+        files.push_back(perUserSettingsFilePath(*executable, productName, productCode, createFolders));
         if (!pairedExecutable.empty())
-            files.push_back(perUserSettingsFilePath(pairedExecutable, productName, productCode, true));
+            files.push_back(perUserSettingsFilePath(pairedExecutable, productName, productCode, createFolders));
     }
-    for (const auto& file : files) {
-        const bool written = ProfileSettingsFile(file).writeValue(L"Java Runtime Environment", L"JRE Path", folder);
-        record.note("runtime folder saved", {{"file", file}, {"written", written}});
-    }
+    return files;
 }

@@ -59,20 +59,25 @@ pid_t spawn(std::vector<std::string> arguments, char** environment, const char* 
     return spawned == 0 ? child : 0;
 }
 
-// Reaps the child once it has ended, or gives up at the deadline. A process
-// descriptor wakes the wait the moment the child ends, so that the end's time
-// is exact; where the kernel has none, the child is looked at every 10 ms.
-bool waitForEnd(pid_t child, int& status, std::chrono::steady_clock::time_point deadline) {
+// Reaps the child once it has ended, or gives up at the deadline. Until
+// duringRun (if any) has returned true it is called every 10 ms; after that a
+// process descriptor wakes the wait the moment the child ends, so that the
+// end's time is exact (where the kernel has none, the child is looked at
+// every 10 ms).
+bool waitForEnd(pid_t child, int& status, std::chrono::steady_clock::time_point deadline,
+                const std::function<bool(int processId)>& duringRun) {
     struct Descriptor {
         int fd;
         ~Descriptor() {
             if (fd >= 0) close(fd);
         }
     } const process{pidfd_open(child, 0)};
+    bool poked = !duringRun;
     while (waitpid(child, &status, WNOHANG) != child) {
+        if (!poked) poked = duringRun(child);
         const auto left = deadline - std::chrono::steady_clock::now();
         if (left <= std::chrono::steady_clock::duration::zero()) return false;
-        if (process.fd >= 0) {
+        if (poked && process.fd >= 0) {
             pollfd ended{process.fd, POLLIN, 0};
             (void)poll(&ended, 1, static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(left).count()));
         } else {
@@ -85,12 +90,17 @@ bool waitForEnd(pid_t child, int& status, std::chrono::steady_clock::time_point 
 } // namespace
 
 ScenarioResult runScenario(const std::vector<std::string>& flags, const std::map<std::string, std::string>& environment) {
+    std::vector<std::string> arguments{SCENARIO_EXECUTABLE};
+    arguments.insert(arguments.end(), flags.begin(), flags.end());
+    return runProgram(arguments, environment);
+}
+
+ScenarioResult runProgram(const std::vector<std::string>& arguments,
+                          const std::map<std::string, std::string>& environment,
+                          const std::function<bool(int processId)>& duringRun) {
     const TemporaryFolder streams;
     const std::string outputPath = streams / "stdout";
     const std::string errorPath = streams / "stderr";
-
-    std::vector<std::string> arguments{SCENARIO_EXECUTABLE};
-    arguments.insert(arguments.end(), flags.begin(), flags.end());
 
     std::map<std::string, std::string> variables;
     for (char** entry = environ; *entry; ++entry) {
@@ -110,7 +120,7 @@ ScenarioResult runScenario(const std::vector<std::string>& flags, const std::map
     const pid_t child = spawn(arguments, envp.data(), outputPath.c_str(), errorPath.c_str());
     if (child == 0) throw std::runtime_error("cannot start " + arguments[0]);
     int status = 0;
-    if (!waitForEnd(child, status, result.started + kScenarioTimeout)) {
+    if (!waitForEnd(child, status, result.started + kScenarioTimeout, duringRun)) {
         kill(child, SIGKILL);
         waitpid(child, &status, 0);
         result.timedOut = true;
