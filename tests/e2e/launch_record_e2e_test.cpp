@@ -431,9 +431,14 @@ TEST(LaunchRecord, EmbeddedSettingsAndTheirKeyAreNeverWritten) {
     EXPECT_EQ(recorded.runtime.options().at(1).text, L"-Dlicence=HIDDEN-4711") << "the embedded settings were used";
 
     const std::string text = testsupport::readFile(recordPath);
+    // What the lines say, without their time stamps: a line written at
+    // 197.5 ms holds "97.5".
+    std::string said;
+    std::istringstream recordLines(text);
+    for (std::string line; std::getline(recordLines, line);) said += line.substr(line.find(' ') + 1) + "\n";
     for (const char* secret : {"HIDDEN", "hidden", "7D3B0C4E", "com/example/Main", "-Xss2m", "8642", "97531", "86.4",
                                "97.5"})
-        EXPECT_EQ(text.find(secret), std::string::npos) << secret << " is in the record:\n" << text;
+        EXPECT_EQ(said.find(secret), std::string::npos) << secret << " is in the record:\n" << text;
     const auto lines = parseLaunchRecord(text);
     for (const auto& line : linesAbout(lines, "setting")) {
         if (line["key"] == L"Upgrade Code") {
