@@ -55,6 +55,39 @@ void applyVmProvider(Launcher& launcher, const std::wstring& value) {
     }
 }
 
+// What starts the application, as the java command would be told: "Main
+// Module" (java -m) before "Main Jar" (java -jar) before "Main Class"; with
+// none of them, the executable itself when it carries the jar ("Embedded
+// Jar"). False when nothing names a start.
+bool chooseLaunchMode(Launcher& launcher, const LayeredSettingsFile& settings, const std::wstring& mainClass) {
+    const wchar_t* from = nullptr;
+    if (!launcher.mainModule.empty()) {
+        launcher.launchMode = LaunchMode::MainModule;
+        from = L"Main Module";
+    } else if (!launcher.mainJarPath.empty()) {
+        launcher.launchMode = LaunchMode::MainJar;
+        from = L"Main Jar";
+    } else if (!mainClass.empty()) {
+        launcher.launchMode = LaunchMode::MainClass;
+        from = L"Main Class";
+    } else if (isYesInAnyCase(settings.readValue(kApplicationSection, L"Embedded Jar"))) {
+        launcher.launchMode = LaunchMode::MainJar;
+        from = L"Embedded Jar";
+    } else {
+        return false;
+    }
+    launcher.startSetting = from;
+    const LaunchRecord& record = launcher.record;
+    record.note("start", {{"mode", launchModeWord(launcher.launchMode)}, {"from", from}});
+    if (!mainClass.empty() && launcher.launchMode != LaunchMode::MainClass)
+        record.note("setting passed over", {{"key", L"Main Class"}, {"for", from}});
+    if (!launcher.mainJarPath.empty() && launcher.launchMode == LaunchMode::MainModule) {
+        record.note("setting passed over", {{"key", L"Main Jar"}, {"for", from}});
+        launcher.mainJarPath.clear();
+    }
+    return true;
+}
+
 } // namespace
 
 bool Launcher::readSettings() {
@@ -104,17 +137,22 @@ bool Launcher::readSettingsFrom(const std::wstring& executable, const std::wstri
     applyVmProvider(*this, settings.readValue(kRuntimeSection, L"VM Provider"));
 
     std::wstring mainClass = settings.readValue(kRuntimeSection, L"Main Class");
-    if (mainClass.empty()) {
+    mainModule = settings.readValue(kRuntimeSection, L"Main Module");
+    mainJarPath = settings.readValue(kRuntimeSection, L"Main Jar");
+    if (!chooseLaunchMode(*this, settings, mainClass)) {
         showErrorMessage(messageOwner(), MessageId::MainClassMissing);
         return false;
     }
-    std::replace(mainClass.begin(), mainClass.end(), L'.', L'/');
-    mainClassName = std::move(mainClass);
+    if (launchMode == LaunchMode::MainClass) {
+        std::replace(mainClass.begin(), mainClass.end(), L'.', L'/');
+        mainClassName = std::move(mainClass);
+    }
 
     failureCheck = isYesInAnyCase(settings.readValue(kApplicationSection, L"Failure Check"));
     overrideWorkingDir = isYesInAnyCase(settings.readValue(kApplicationSection, L"Override WorkingDir"));
     systemPath = settings.readValue(kRuntimeSection, L"System Path");
     libraryPath = settings.readValue(kRuntimeSection, L"Library Path");
+    modulePath = settings.readValue(kRuntimeSection, L"Module Path");
     pairedExecutable = settings.readValue(kApplicationSection, L"Pair Product");
     waitForPairedExecutable = isYesInAnyCase(settings.readValue(kApplicationSection, L"Pair Return Code"));
     return true;

@@ -18,6 +18,7 @@
 #include "platform/threads.h"
 #include "splash/pending_call.h"
 #include "splash/splash_window.h"
+#include "vmoptions/launch_mode.h"
 #include "vmoptions/startup_cache.h"
 #include "vmoptions/vm_option_list.h"
 
@@ -107,6 +108,10 @@ public:
     // Parameters"; reads the output settings and appends "Cmd" to the
     // arguments. False (after message 209) for an empty class path.
     bool assembleVmOptions();
+    // The tokens of "Virtual Machine Parameters", each through addVmParameter;
+    // the java command's "--add-opens X" form of a module option becomes the
+    // one option "--add-opens=X".
+    void addVmParameters(const std::wstring& value, std::vector<std::wstring>& workingList);
     // assembleVmOptions with a given settings file.
     bool assembleVmOptionsFrom(const std::wstring& settingsFile);
     // One token of "Virtual Machine Parameters": unquoted, a memory share
@@ -115,11 +120,31 @@ public:
     // Sets vmThreadStackSize from a token beginning with "-Xss".
     void captureStackSize(const std::wstring& token);
     // Appends an option to the VM option list and notes it in the record,
-    // with the setting it was made of (section and key).
-    void appendVmOption(std::string option, const wchar_t* section, const wchar_t* key);
+    // with the setting it was made of (section and key); withheld when that
+    // setting, or another it holds (alsoEmbedded), came from the embedded
+    // settings.
+    void appendVmOption(std::string option, const wchar_t* section, const wchar_t* key, bool alsoEmbedded = false);
     // Appends each name a relative or wildcard class path entry resolves to,
     // followed by ";", to the class path text.
     void expandClassPathEntry(const std::wstring& entry, std::wstring& classPath);
+    // A ";"-separated path setting ("Class Path", "Module Path") resolved
+    // piece by piece as class path entries are; each name followed by ";".
+    // The record notes each piece under the topic.
+    [[nodiscard]] std::wstring expandPathSetting(const std::wstring& value, const wchar_t* section, const wchar_t* key,
+                                                 const char* topic);
+    // "Main Jar" taken as one class path entry: the first name it resolves
+    // to, or where it was looked for when it resolves to none.
+    [[nodiscard]] std::wstring resolveMainJar(const std::wstring& entry);
+    // Each entry of a list of paths as the VM can be given it in the ANSI
+    // code page: as it is when the code page holds its name, else its short
+    // name when that is held; the record names an entry that neither is.
+    // Entries and separators otherwise stay as they are. The record names
+    // the setting by its key; a null section: the paths are not its value.
+    [[nodiscard]] std::wstring withinCodePage(const std::wstring& paths, const wchar_t* section,
+                                              const wchar_t* key) const;
+    // Whether the runtime takes the module settings: a runtime image of
+    // Java 9 or later. Shows the message naming the setting when not.
+    [[nodiscard]] bool checkModuleSupport() const;
     // When "Startup Cache" asks for it and the runtime can have one: the
     // options that map the application's archive, or make it at exit.
     void offerStartupCache();
@@ -212,6 +237,13 @@ public:
     JavaVM* javaVm = nullptr;
     JNIEnv* jniEnv = nullptr;
     std::wstring mainClassName;
+    // What starts the application: "Main Module", "Main Jar", "Main Class",
+    // or the executable itself as its jar.
+    LaunchMode launchMode = LaunchMode::MainClass;
+    const wchar_t* startSetting = L"Main Class";  // the key that chose launchMode
+    std::wstring mainModule;   // "Main Module" as written: module[/class]
+    std::wstring mainJarPath;  // "Main Jar"; its full path once the options are made
+    std::wstring modulePath;   // "Module Path" as written
     std::vector<RuntimeCandidate> runtimeCandidates;  // working data of the search
     RuntimeVersion minimumVersion;
     RuntimeVersion maximumVersion;

@@ -26,3 +26,12 @@ bool isRelativeClassPathEntry(const std::wstring& entry) {
     if (entry.size() < 2) return true;
     return entry[1] != L':' && entry.compare(0, 2, L"\\\\") != 0;
 }
+
+std::optional<ClassPathSearch> classPathSearch(const std::wstring& entry,
+                                               const std::function<std::wstring()>& launcherDirectory) {
+    if (!isRelativeClassPathEntry(entry)) return ClassPathSearch{entry, throughLastBackslash(entry)};
+    const std::wstring relativePart = entry.starts_with(L'\\') ? entry.substr(1) : entry;
+    if (relativePart.empty()) return std::nullopt;
+    const std::wstring directory = launcherDirectory();
+    return ClassPathSearch{directory + relativePart, directory + throughLastBackslash(relativePart)};
+}

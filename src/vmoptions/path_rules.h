@@ -3,6 +3,8 @@
 // from its JVM library (home\bin\<kind>\jvm.dll), and the class path's
 // distinction between relative and absolute entries.
 
+#include <functional>
+#include <optional>
 #include <string>
 
 // The text ahead of the last backslash; unchanged when there is none.
@@ -20,3 +22,15 @@
 // Relative to the launcher's folder: shorter than two characters, or begun
 // neither by a drive ("X:") nor by two backslashes (a network path).
 [[nodiscard]] bool isRelativeClassPathEntry(const std::wstring& entry);
+
+// Where a class path entry that is searched is looked for, and what goes
+// ahead of each name the search returns: the launcher's folder (with its
+// trailing backslash, asked for only here) and the entry for a relative one,
+// one leading backslash dropped; the entry as written for an absolute one.
+// nullopt for a relative entry that is nothing but that backslash.
+struct ClassPathSearch {
+    std::wstring pattern;
+    std::wstring namePrefix;
+};
+[[nodiscard]] std::optional<ClassPathSearch> classPathSearch(
+    const std::wstring& entry, const std::function<std::wstring()>& launcherDirectory);

@@ -27,6 +27,7 @@ void Launcher::prepareRuntimeEnvironment() {
         libraryPath += L";.;%Path%;";
         libraryPath += runtimeLibFolderOf(jvmLibraryPath);
         expandEnvironmentVariables(libraryPath);
+        libraryPath = withinCodePage(libraryPath, kRuntimeSection, L"Library Path");
         appendVmOption(toAnsi(L"-Djava.library.path=" + libraryPath), kRuntimeSection, L"Library Path");
     }
 
@@ -40,7 +41,7 @@ void Launcher::prepareRuntimeEnvironment() {
     setVariable(record, L"Path", path, record.enabled() && record.isEmbedded(kRuntimeSection, L"System Path"));
 }
 
-void Launcher::appendVmOption(std::string option, const wchar_t* section, const wchar_t* key) {
+void Launcher::appendVmOption(std::string option, const wchar_t* section, const wchar_t* key, bool alsoEmbedded) {
     const bool appended = vmOptions.append(std::move(option));
     if (!record.enabled()) return;
     if (!appended) {
@@ -48,7 +49,7 @@ void Launcher::appendVmOption(std::string option, const wchar_t* section, const 
         return;
     }
     const std::size_t index = vmOptions.size() - 1;
-    if (record.isEmbedded(section, key))
+    if (alsoEmbedded || record.isEmbedded(section, key))
         record.note("vm option", {{"index", index}, RecordFact::withheld("text", "(embedded)"), {"from", key}});
     else
         record.note("vm option", {{"index", index}, RecordFact::ansi("text", vmOptions[index]), {"from", key}});

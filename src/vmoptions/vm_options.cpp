@@ -1,15 +1,13 @@
 #include "core/launcher.h"
 
-#include "config/settings_lists.h"
 #include "config/settings_paths.h"
 #include "config/settings_switches.h"
 #include "core/messages.h"
 #include "platform/files.h"
 #include "vmoptions/option_text.h"
-#include "vmoptions/path_rules.h"
 #include "vmoptions/vm_parameter_tokens.h"
 
-#include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -17,11 +15,14 @@ const wchar_t kClassPathSection[] = L"Class Path";
 const wchar_t kRuntimeSection[] = L"Java Runtime Environment";
 const wchar_t kApplicationSection[] = L"Application";
 
-// How many names an entry added to the class path text: each ends with ";".
-std::size_t namesAdded(const std::wstring& classPath, std::size_t lengthBefore) {
-    return static_cast<std::size_t>(std::count(classPath.begin() + static_cast<std::ptrdiff_t>(lengthBefore),
-                                               classPath.end(), platform::kPathListSeparator));
-}
+// An option made of a setting, with the setting it was made of, and whether
+// it holds an embedded value of another one as well.
+struct SettingOption {
+    std::wstring text;
+    const wchar_t* section;
+    const wchar_t* key;
+    bool alsoEmbedded = false;
+};
 
 } // namespace
 
@@ -33,46 +34,67 @@ bool Launcher::assembleVmOptions() {
 bool Launcher::assembleVmOptionsFrom(const std::wstring& settingsFile) {
     const LayeredSettingsFile settings = openLayeredSettings(settingsFile);
 
-    std::wstring classPath;
-    for (std::wstring& piece : splitSettingsList(settings.readValue(kClassPathSection, L"Class Path"))) {
-        expandEnvironmentVariables(piece);
-        const std::size_t lengthBefore = classPath.size();
-        // Absolute entries without a wildcard are taken as written, without
-        // looking for them.
-        const bool searched = piece.find(L'*') != std::wstring::npos || isRelativeClassPathEntry(piece);
-        if (searched) {
-            expandClassPathEntry(piece, classPath);
-        } else {
-            classPath += piece;
-            classPath += platform::kPathListSeparator;
-        }
-        if (record.enabled())
-            record.note("class path entry",
-                        {RecordFact::setting("entry", piece, record.isEmbedded(kClassPathSection, L"Class Path")),
-                         {"searched", searched}, {"names", namesAdded(classPath, lengthBefore)}});
-    }
+    std::wstring classPath = withinCodePage(
+        expandPathSetting(settings.readValue(kClassPathSection, L"Class Path"), kClassPathSection, L"Class Path",
+                          "class path entry"),
+        kClassPathSection, L"Class Path");
+    // The executable as a jar: with "Embedded Jar", its own first class path
+    // entry; when it is what starts (no "Main Jar"), also the helper's jar.
+    std::optional<std::wstring> executableJar;
+    const auto executableAsJar = [&]() -> const std::wstring& {
+        if (!executableJar)
+            executableJar =
+                withinCodePage(executablePath(messageOwner()).value_or(std::wstring()), nullptr, L"Embedded Jar");
+        return *executableJar;
+    };
     if (isYesInAnyCase(settings.readValue(kApplicationSection, L"Embedded Jar"))) {
-        classPath = executablePath(messageOwner()).value_or(std::wstring()) + platform::kPathListSeparator + classPath;
+        classPath = executableAsJar() + platform::kPathListSeparator + classPath;
         record.note("class path entry", {{"entry", "the-executable"}, {"from", L"Embedded Jar"}});
     }
-    if (classPath.empty()) {
+    // As java -jar: the jar is the class path's first entry, and the
+    // runtime's helper is given the same name.
+    if (launchMode == LaunchMode::MainJar) {
+        if (mainJarPath.empty()) {
+            mainJarPath = executableAsJar();
+        } else {
+            mainJarPath = withinCodePage(resolveMainJar(mainJarPath), kRuntimeSection, L"Main Jar");
+            classPath = mainJarPath + platform::kPathListSeparator + classPath;
+        }
+    }
+    // A main module needs no class path, as with java -m.
+    if (classPath.empty() && launchMode != LaunchMode::MainModule) {
         showErrorMessage(messageOwner(), MessageId::ClassPathMissing);
         return false;
     }
 
-    std::vector<std::wstring> workingList;
-    workingList.push_back(L"-Djava.class.path=" + classPath);
+    std::vector<SettingOption> settingOptions;
+    if (!classPath.empty()) {
+        // It holds the main jar first.
+        const bool mainJarEmbedded =
+            launchMode == LaunchMode::MainJar && record.enabled() && record.isEmbedded(kRuntimeSection, L"Main Jar");
+        settingOptions.push_back({L"-Djava.class.path=" + classPath, kClassPathSection, L"Class Path", mainJarEmbedded});
+    }
     classPath.clear();
-    for (std::wstring& token : splitVmParameters(settings.readValue(kRuntimeSection, L"Virtual Machine Parameters")))
-        addVmParameter(std::move(token), workingList);
+    if (!modulePath.empty()) {
+        const std::wstring entries = withinCodePage(
+            expandPathSetting(modulePath, kRuntimeSection, L"Module Path", "module path entry"), kRuntimeSection,
+            L"Module Path");
+        settingOptions.push_back({modulePathOption(entries), kRuntimeSection, L"Module Path"});
+    }
+
+    std::vector<std::wstring> workingList;
+    addVmParameters(settings.readValue(kRuntimeSection, L"Virtual Machine Parameters"), workingList);
     // References are resolved only now, after the memory and stack steps.
-    for (std::size_t index = 0; index < workingList.size(); ++index) {
-        std::wstring& option = workingList[index];
+    for (SettingOption& option : settingOptions) {
+        expandEnvironmentVariables(option.text);
+        appendVmOption(toAnsi(option.text), option.section, option.key, option.alsoEmbedded);
+    }
+    // The module's name as the helper is given it: not expanded.
+    if (launchMode == LaunchMode::MainModule)
+        appendVmOption(toAnsi(mainModuleOption(mainModule)), kRuntimeSection, L"Main Module");
+    for (std::wstring& option : workingList) {
         expandEnvironmentVariables(option);
-        if (index == 0)
-            appendVmOption(toAnsi(option), kClassPathSection, L"Class Path");
-        else
-            appendVmOption(toAnsi(option), kRuntimeSection, L"Virtual Machine Parameters");
+        appendVmOption(toAnsi(option), kRuntimeSection, L"Virtual Machine Parameters");
     }
 
     startupCacheRequested = isYesInAnyCase(settings.readValue(kRuntimeSection, L"Startup Cache"));

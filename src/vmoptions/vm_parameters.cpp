@@ -13,6 +13,26 @@ bool parametersEmbedded(const LaunchRecord& record) {
 
 } // namespace
 
+void Launcher::addVmParameters(const std::wstring& value, std::vector<std::wstring>& workingList) {
+    std::vector<std::wstring> tokens = splitVmParameters(value);
+    for (std::size_t index = 0; index < tokens.size(); ++index) {
+        // The java command's two-argument form of a module option reaches the
+        // VM as the one option it takes.
+        if (const auto name = separatedOptionName(tokens[index]); name && index + 1 < tokens.size()) {
+            std::wstring joined = *name + L'=' + tokens[index + 1];
+            if (record.enabled()) {
+                const bool embedded = parametersEmbedded(record);
+                record.note("vm parameters joined", {RecordFact::setting("name", tokens[index], embedded),
+                                                     RecordFact::setting("value", tokens[index + 1], embedded)});
+            }
+            ++index;
+            addVmParameter(std::move(joined), workingList);
+        } else {
+            addVmParameter(std::move(tokens[index]), workingList);
+        }
+    }
+}
+
 void Launcher::addVmParameter(std::wstring token, std::vector<std::wstring>& workingList) {
     unquoteToken(token);
     if (isMemoryPercentage(token)) {

@@ -5,6 +5,7 @@
 // without the variable, with it, and with a record file that cannot be
 // written.
 #include "discovery/jvm_library.h"
+#include "e2e/launch_record_lines.h"
 #include "e2e/launched_application.h"
 #include "fixtures/discovery_fixtures.h"
 #include "support/embedded_settings_maker.h"
@@ -31,6 +32,12 @@ using namespace std::chrono_literals;
 
 namespace {
 
+using e2e::factOfEach;
+using e2e::linesAbout;
+using e2e::onlyLineAbout;
+using e2e::parseLaunchRecord;
+using e2e::printed;
+using e2e::RecordLine;
 using fixtures::JvmFile;
 using fixtures::SettingsEntry;
 using fixtures::TestApplication;
@@ -39,101 +46,6 @@ using testsupport::TempFolder;
 using testsupport::TestRuntime;
 
 constexpr wchar_t kVariable[] = L"QZ_LAUNCHER_LOG";
-
-// ---- the launcher's record, read back ----
-
-struct RecordLine {
-    std::string topic;
-    std::vector<std::pair<std::string, std::wstring>> facts;
-
-    [[nodiscard]] std::optional<std::wstring> fact(const std::string& name) const {
-        for (const auto& [factName, value] : facts)
-            if (factName == name) return value;
-        return std::nullopt;
-    }
-    // The value, or "(absent)".
-    [[nodiscard]] std::wstring operator[](const std::string& name) const { return fact(name).value_or(L"(absent)"); }
-};
-
-// "<milliseconds> <topic>: name=value ...", a quoted value with its quotes
-// doubled, a bare one up to the next space.
-std::vector<RecordLine> parseLaunchRecord(const std::string& text) {
-    std::vector<RecordLine> lines;
-    std::istringstream input(text);
-    for (std::string line; std::getline(input, line);) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        const auto stampEnd = line.find(' ');
-        const auto topicEnd = line.find(':', stampEnd);
-        if (stampEnd == std::string::npos || topicEnd == std::string::npos) {
-            ADD_FAILURE() << "not a record line: " << line;
-            continue;
-        }
-        RecordLine parsed;
-        parsed.topic = line.substr(stampEnd + 1, topicEnd - stampEnd - 1);
-        std::size_t at = topicEnd + 1;
-        while (at < line.size() && line[at] == ' ') {
-            const auto equals = line.find('=', at + 1);
-            if (equals == std::string::npos) break;
-            const std::string name = line.substr(at + 1, equals - at - 1);
-            std::string value;
-            at = equals + 1;
-            if (at < line.size() && line[at] == '"') {
-                for (++at; at < line.size(); ++at) {
-                    if (line[at] != '"') {
-                        value += line[at];
-                    } else if (at + 1 < line.size() && line[at + 1] == '"') {
-                        value += '"';
-                        ++at;
-                    } else {
-                        ++at;
-                        break;
-                    }
-                }
-            } else {
-                const auto end = std::min(line.find(' ', at), line.size());
-                value = line.substr(at, end - at);
-                at = end;
-            }
-            parsed.facts.emplace_back(name, testsupport::wide(value));
-        }
-        lines.push_back(std::move(parsed));
-    }
-    return lines;
-}
-
-std::vector<RecordLine> linesAbout(const std::vector<RecordLine>& lines, const std::string& topic) {
-    std::vector<RecordLine> found;
-    std::copy_if(lines.begin(), lines.end(), std::back_inserter(found),
-                 [&](const RecordLine& line) { return line.topic == topic; });
-    return found;
-}
-
-std::string printed(const std::vector<RecordLine>& lines) {
-    std::string text;
-    for (const auto& line : lines) {
-        text += line.topic + ":";
-        for (const auto& [name, value] : line.facts) text += " " + name + "=" + testsupport::utf8(value);
-        text += "\n";
-    }
-    return text;
-}
-
-// One fact of each line about the topic, in order.
-std::vector<std::wstring> factOfEach(const std::vector<RecordLine>& lines, const std::string& topic,
-                                     const std::string& name) {
-    std::vector<std::wstring> values;
-    for (const auto& line : linesAbout(lines, topic)) values.push_back(line[name]);
-    return values;
-}
-
-// The one line about the topic; a failure, and a line without facts, when
-// there is not exactly one.
-RecordLine onlyLineAbout(const std::vector<RecordLine>& lines, const std::string& topic) {
-    const auto found = linesAbout(lines, topic);
-    if (found.size() == 1) return found.front();
-    ADD_FAILURE() << found.size() << " lines about " << topic << " in\n" << printed(lines);
-    return {};
-}
 
 // ---- what a launch showed and what the runtime received ----
 
@@ -461,6 +373,50 @@ TEST(LaunchRecord, EmbeddedSettingsAndTheirKeyAreNeverWritten) {
     for (const auto& option : linesAbout(lines, "vm option")) EXPECT_EQ(option["text"], L"(embedded)");
     EXPECT_EQ(linesAbout(lines, "vm option").size(), 3u);
     EXPECT_EQ(onlyLineAbout(lines, "runtime chosen")["library"], runtime.jvmLibraryPath());
+}
+
+// The same for the settings that start a module or a jar: neither they nor
+// the options, entries and helper text made of them are written.
+TEST(LaunchRecord, EmbeddedStartSettingsAreNeverWritten) {
+    const struct {
+        const char* name;
+        const wchar_t* embedded;
+    } cases[] = {
+        {"module", L"[Java Runtime Environment]\r\nMain Module=hidden.app/hidden.app.Main\r\n"
+                   L"Module Path=hiddenmods\r\n"
+                   L"Virtual Machine Parameters=--add-opens hidden.app/hidden.inner=ALL-UNNAMED\r\n"},
+        {"jar", L"[Java Runtime Environment]\r\nMain Jar=hidden.jar\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        testjvm::Script script;
+        script.mainClass = L"hidden/app/Main";
+        script.mainModule = L"hidden.app";
+        TestRuntime runtime{testsupport::JvmVariant::Complete, script};
+        runtime.addModulesImage();
+        TempFolder folder{L"embedded-start"};
+        const std::wstring executable = folder / L"app.exe";
+        testsupport::copyFile(testsupport::builtLauncher(), executable);
+        testsupport::makeFolders(folder / L"hiddenmods");
+        testsupport::writeFile(folder / L"hidden.jar", "PK");
+        const std::string upgradeCode = "{51A27D3B-0C4E-4F60-9A8E-5F601B2C3D4E}";
+        testsupport::embedSettings(executable, upgradeCode, L"key text of the settings", c.embedded);
+        testsupport::writeUtf16File(folder / L"app.ini", L"[Product Information]\r\nUpgrade Code=" +
+                                                              testsupport::wide(upgradeCode) +
+                                                              L"\r\n[Java Runtime Environment]\r\nJRE Path=" +
+                                                              runtime.home() + L"\r\n");
+        const std::wstring recordPath = folder / L"launch.log";
+        const Observed recorded = launch(executable, folder.path(), &runtime, recordPath);
+        EXPECT_EQ(recorded.outcome.exitCode, 0u);
+        EXPECT_TRUE(recorded.runtime.mainArguments()) << "the embedded start was used";
+
+        const std::string text = testsupport::readFile(recordPath);
+        EXPECT_EQ(text.find("hidden"), std::string::npos) << "in the record:\n" << text;
+        const auto lines = parseLaunchRecord(text);
+        EXPECT_EQ(onlyLineAbout(lines, "main class")["name"], L"(embedded)");
+        for (const auto& option : linesAbout(lines, "vm option")) EXPECT_EQ(option["text"], L"(embedded)");
+        EXPECT_FALSE(linesAbout(lines, "vm option").empty());
+    }
 }
 
 TEST(LaunchRecord, NoRuntimeNamesTheDialogItsMessageAndTheExit) {
