@@ -5,21 +5,21 @@
 #include "vmoptions/path_rules.h"
 
 std::wstring Launcher::launcherDirectory() const {
-    return throughLastBackslash(executablePath(messageOwner()).value_or(std::wstring()));
+    return throughLastSeparator(executablePath(messageOwner()).value_or(std::wstring()));
 }
 
 void Launcher::expandClassPathEntry(const std::wstring& entry, std::wstring& classPath) {
     std::wstring pattern;
     std::wstring namePrefix;
     if (isRelativeClassPathEntry(entry)) {
-        const std::wstring relativePart = entry.starts_with(L'\\') ? entry.substr(1) : entry;
+        const std::wstring relativePart = !entry.empty() && isPathSeparator(entry.front()) ? entry.substr(1) : entry;
         if (relativePart.empty()) return;
         const std::wstring directory = launcherDirectory();
         pattern = directory + relativePart;
-        namePrefix = directory + throughLastBackslash(relativePart);
+        namePrefix = directory + throughLastSeparator(relativePart);
     } else {
         pattern = entry;
-        namePrefix = throughLastBackslash(entry);
+        namePrefix = throughLastSeparator(entry);
     }
     // Every match in the order the search returns it, "." and ".." included:
     // nothing is sorted, filtered or removed as a duplicate.
