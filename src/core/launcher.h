@@ -7,6 +7,7 @@
 #include "config/settings_file.h"
 #include "core/arguments.h"
 #include "core/launch_record.h"
+#include "core/marked.h"
 #include "core/messages.h"
 #include "discovery/jvm_type.h"
 #include "discovery/runtime_candidate.h"
@@ -96,12 +97,12 @@ public:
     bool assembleVmOptions();
     // One token of "Virtual Machine Parameters": unquoted, a memory share
     // rewritten, its stack size noted, appended to the working list.
-    void addVmParameter(std::wstring token, std::vector<std::wstring>& workingList);
+    void addVmParameter(Marked<std::wstring> token, std::vector<Marked<std::wstring>>& workingList);
     // Sets vmThreadStackSize from a token beginning with "-Xss".
-    void captureStackSize(const std::wstring& token);
+    void captureStackSize(const Marked<std::wstring>& token);
     // Appends an option to the VM option list and notes it in the record,
-    // with the setting it was made of (section and key).
-    void appendVmOption(std::string option, const wchar_t* section, const wchar_t* key);
+    // with the key of the setting it was made of.
+    void appendVmOption(Marked<std::string> option, const wchar_t* key);
     // Appends each name a relative or wildcard class path entry resolves to,
     // followed by ";", to the class path text.
     void expandClassPathEntry(const std::wstring& entry, std::wstring& classPath);
@@ -110,7 +111,7 @@ public:
     [[nodiscard]] std::wstring launcherDirectory() const;
 
     // ---- VM hosting (vmhost) ----
-    [[nodiscard]] bool loadJvmLibrary(const std::wstring& libraryPath);
+    [[nodiscard]] bool loadJvmLibrary(const Marked<std::wstring>& libraryPath);
     // The stack size of the VM thread: the one -Xss gave, else the runtime's
     // default (0 = the system's default); stored back into vmThreadStackSize.
     void settleVmThreadStackSize();
@@ -142,7 +143,7 @@ public:
     [[nodiscard]] bool startSplash();
     // The runtime's splash from this library; false when the library cannot
     // be loaded or lacks a start export. Its SplashClose is held either way.
-    [[nodiscard]] bool startNativeSplash(const std::wstring& libraryPath);
+    [[nodiscard]] bool startNativeSplash(const Marked<std::wstring>& libraryPath);
     // The own splash window, on a thread of its own.
     void startSplashWindow();
     // Entry of the splash thread; the argument is the Launcher.
@@ -180,36 +181,38 @@ public:
     platform::Thread splashThread;  // with its id; set together with splashWindow
     std::wstring splashImagePath;
     std::wstring splashShadowText;
-    JvmType jvmType = JvmType::Default;
-    std::wstring jvmLibraryPath;
+    // Each value that a setting may give, or that is made of one, carries
+    // its mark of the embedded settings (core/marked.h).
+    Marked<JvmType> jvmType{JvmType::Default};
+    Marked<std::wstring> jvmLibraryPath;
     JavaVM* javaVm = nullptr;
     JNIEnv* jniEnv = nullptr;
-    std::wstring mainClassName;
+    Marked<std::wstring> mainClassName;
     std::vector<RuntimeCandidate> runtimeCandidates;  // working data of the search
-    RuntimeVersion minimumVersion;
-    RuntimeVersion maximumVersion;
+    Marked<RuntimeVersion> minimumVersion;
+    Marked<RuntimeVersion> maximumVersion;
     ArgumentList arguments;
     std::unique_ptr<SplashWindow> splashWindow;
     std::mutex splashWindowLock;  // serialises closeSplashWindow
     // Written by the splash thread, read by every thread that shows a box.
     std::atomic<platform::WindowHandle> messageOwnerWindow{nullptr};
-    bool isService = false;
-    bool favorJdk = false;
-    bool favorJre = false;
-    bool searchBothKinds = true;
-    bool allowJRockit = false;
-    bool allowSun = true;
-    bool allowIbm = false;
-    bool favorJRockit = false;
-    bool favorSun = true;
-    bool favorIbm = false;
+    Marked<bool> isService{false};
+    Marked<bool> favorJdk{false};
+    Marked<bool> favorJre{false};
+    Marked<bool> searchBothKinds{true};
+    Marked<bool> allowJRockit{false};
+    Marked<bool> allowSun{true};
+    Marked<bool> allowIbm{false};
+    Marked<bool> favorJRockit{false};
+    Marked<bool> favorSun{true};
+    Marked<bool> favorIbm{false};
     std::wstring productName;
     std::wstring productCode;
     std::wstring upgradeCode;
     VmOptionList vmOptions;
-    std::vector<std::wstring> preferredVersions;
-    std::wstring jrePath;
-    std::wstring libraryPath;
+    Marked<std::vector<std::wstring>> preferredVersions;
+    Marked<std::wstring> jrePath;
+    Marked<std::wstring> libraryPath;
     std::wstring instanceName;  // the executable path, each backslash made "_"
     platform::SharedView instanceBlock;  // this process's view of the SingleInstanceBlock
     platform::SharedMemory instanceMapping;
@@ -217,23 +220,23 @@ public:
     platform::Mutex instanceTurn;  // first instance: the turn that second instances take
     bool isFirstInstance = false;
     bool singleInstance = false;
-    std::wstring outputFile;
-    std::wstring errorFile;
-    bool appendOutput = false;
-    bool appendError = false;
-    std::wstring systemPath;
-    std::wstring extraArguments;
-    std::wstring pairedExecutable;
-    bool waitForPairedExecutable = false;
-    bool failureCheck = false;
+    Marked<std::wstring> outputFile;
+    Marked<std::wstring> errorFile;
+    Marked<bool> appendOutput{false};
+    Marked<bool> appendError{false};
+    Marked<std::wstring> systemPath;
+    Marked<std::wstring> extraArguments;
+    Marked<std::wstring> pairedExecutable;
+    Marked<bool> waitForPairedExecutable{false};
+    Marked<bool> failureCheck{false};
     bool overrideWorkingDir = false;
-    std::int64_t vmThreadStackSize = 0;
+    Marked<std::int64_t> vmThreadStackSize{0};
     PendingCall nativeSplashClose;  // the native splash library's SplashClose
     platform::Event mainStartedEvent;  // created by the single-instance channel
-    bool usePairedExecutable = false;
+    Marked<bool> usePairedExecutable{false};
     // The chosen runtime is an IBM one: after main its VM thread waits for
     // the VM to end the process.
-    bool ibmRuntime = false;
+    Marked<bool> ibmRuntime{false};
     CreateJavaVmFunction createJavaVmEntry = nullptr;
     GetDefaultJavaVmInitArgsFunction defaultInitArgsEntry = nullptr;
     FindClassFromBootLoaderFunction findBootClassEntry = nullptr;

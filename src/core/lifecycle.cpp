@@ -40,7 +40,7 @@ bool Launcher::initialise() {
 }
 
 std::int32_t Launcher::run() {
-    if (usePairedExecutable) return runPairedExecutable();
+    if (usePairedExecutable.value) return runPairedExecutable();
     if (singleInstance && !isFirstInstance) return waitForAnswer();
 
     prepareRuntimeEnvironment();
@@ -76,13 +76,10 @@ std::int32_t Launcher::runPairedExecutable() {
     // single-instance channel: a later launch then takes this route too, and
     // its paired executable hands the arguments to the running application.
     closeInstanceChannel();
-    auto child = platform::ChildProcess::start(pairedExecutable, platform::commandLine());
-    if (record.enabled())
-        record.note("paired executable",
-                    {RecordFact::setting("path", pairedExecutable, record.isEmbedded(L"Application", L"Pair Product")),
-                     {"started", child.started()},
-                     {"waits", waitForPairedExecutable}});
-    if (!waitForPairedExecutable) {
+    auto child = platform::ChildProcess::start(pairedExecutable.value, platform::commandLine());
+    record.note("paired executable",
+                {{"path", pairedExecutable}, {"started", child.started()}, {"waits", waitForPairedExecutable}});
+    if (!waitForPairedExecutable.value) {
         child.abandon();  // the child runs on; its handles go with this process
         exitReason = "paired-executable-started";
         return 0;

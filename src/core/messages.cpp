@@ -57,17 +57,18 @@ std::wstring formatMessage(const std::wstring& pattern, const std::wstring& firs
     return format(pattern, {&first, &second}, std::nullopt);
 }
 
-void showErrorText(const MessageOwner& owner, MessageId id, const std::wstring& text) {
+void showErrorText(const MessageOwner& owner, MessageId id, const Marked<std::wstring>& text) {
     owner.record->note("message", {{"id", static_cast<unsigned>(id)}, {"text", text}});
-    platform::showErrorBox(owner.window, text);
+    platform::showErrorBox(owner.window, text.value);
 }
 
-void showErrorMessage(const MessageOwner& owner, MessageId id) { showErrorText(owner, id, loadMessage(id)); }
+void showErrorMessage(const MessageOwner& owner, MessageId id) { showErrorText(owner, id, Marked(loadMessage(id))); }
 
-void showErrorMessage(const MessageOwner& owner, MessageId pattern, const std::wstring& text) {
-    showErrorText(owner, pattern, formatMessage(loadMessage(pattern), text));
+void showErrorMessage(const MessageOwner& owner, MessageId pattern, const Marked<std::wstring>& text) {
+    showErrorText(owner, pattern,
+                  text.map([&](const std::wstring& argument) { return formatMessage(loadMessage(pattern), argument); }));
 }
 
 void showErrorMessage(const MessageOwner& owner, MessageId pattern, const std::wstring& text, std::int32_t number) {
-    showErrorText(owner, pattern, formatMessage(loadMessage(pattern), text, number));
+    showErrorText(owner, pattern, Marked(formatMessage(loadMessage(pattern), text, number)));
 }

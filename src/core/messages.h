@@ -63,11 +63,13 @@ struct MessageOwner {
 };
 
 // MessageBoxW(owner, text, null caption, MB_OK | MB_ICONERROR), the text
-// being message id as it was formatted; the record notes both.
-void showErrorText(const MessageOwner& owner, MessageId id, const std::wstring& text);
+// being message id as it was formatted; the record notes both, but for a
+// text made of embedded settings, of which it keeps the id alone.
+void showErrorText(const MessageOwner& owner, MessageId id, const Marked<std::wstring>& text);
 
 // A message without arguments (209, 210, 216), shown as the catalogue has it.
 void showErrorMessage(const MessageOwner& owner, MessageId id);
-// The two shapes of a formatted error, each shown in one box.
-void showErrorMessage(const MessageOwner& owner, MessageId format, const std::wstring& text);
+// The two shapes of a formatted error, each shown in one box; the text made
+// of the argument carries its mark.
+void showErrorMessage(const MessageOwner& owner, MessageId format, const Marked<std::wstring>& text);
 void showErrorMessage(const MessageOwner& owner, MessageId format, const std::wstring& text, std::int32_t number);

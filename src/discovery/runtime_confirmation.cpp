@@ -12,17 +12,21 @@
 #include <vector>
 
 bool Launcher::chooseRuntimeInDialog() {
-    MissingRuntimeDialog dialog(missingRuntimeMessage(jvmType, minimumVersion, maximumVersion), jvmType, record);
-    record.note("message", {{"id", static_cast<unsigned>(missingRuntimeMessageId(jvmType))}, {"text", dialog.message}});
+    const Marked<std::wstring> message =
+        madeOf(missingRuntimeMessage(jvmType.value, minimumVersion.value, maximumVersion.value), jvmType, minimumVersion,
+               maximumVersion);
+    MissingRuntimeDialog dialog(message.value, jvmType.value, record);
+    record.note("message", {{"id", static_cast<unsigned>(missingRuntimeMessageId(jvmType.value))}, {"text", message}});
     if (!dialog.show()) {
         record.note("missing-runtime dialog", {{"result", "cancelled"}});
         return false;
     }
-    jvmLibraryPath = dialog.chosenJvmLibrary;
-    record.note("missing-runtime dialog", {{"result", "ok"}, {"folder", dialog.chosenFolder}, {"library", jvmLibraryPath}});
+    jvmLibraryPath = Marked(dialog.chosenJvmLibrary);
+    record.note("missing-runtime dialog",
+                {{"result", "ok"}, {"folder", dialog.chosenFolder}, {"library", jvmLibraryPath}});
     checkJvmArchitecture();
-    record.note("runtime chosen", {{"source", "dialog"}, {"library", jvmLibraryPath},
-                                   {"paired-executable", usePairedExecutable}});
+    record.note("runtime chosen",
+                {{"source", "dialog"}, {"library", jvmLibraryPath}, {"paired-executable", usePairedExecutable}});
     saveRuntimeFolder(dialog.chosenFolder);
     return true;
 }
@@ -33,25 +37,28 @@ void Launcher::saveRuntimeFolder(const std::wstring& folder) const {
     const auto settingsFile = settingsFilePathFor(*executable);
     if (!settingsFile) return;
 
-    std::vector<std::wstring> files;
-    if (isService) {
+    // The paired executable's files are named after it, and so carry its mark.
+    std::vector<Marked<std::wstring>> files;
+    if (isService.value) {
         // Shared by all users: the settings files beside the executables.
-        files.push_back(*settingsFile);
+        files.emplace_back(*settingsFile);
         // A relative "Pair Product" names a program in the current directory,
         // where it is started; its settings file lies beside it there. A name
         // without "." has none: a "." of a folder on the way does not count.
-        if (!pairedExecutable.empty()) {
-            const std::wstring paired = platform::fullPathName(pairedExecutable);
+        if (!pairedExecutable.value.empty()) {
+            const std::wstring paired = platform::fullPathName(pairedExecutable.value);
             if (fileNameHasDot(paired))
-                if (const auto file = settingsFilePathFor(paired)) files.push_back(*file);
+                if (const auto file = settingsFilePathFor(paired)) files.push_back(madeOf(*file, pairedExecutable));
         }
     } else {
-        files.push_back(perUserSettingsFilePath(*executable, productName, productCode, true));
-        if (!pairedExecutable.empty())
-            files.push_back(perUserSettingsFilePath(pairedExecutable, productName, productCode, true));
+        files.emplace_back(perUserSettingsFilePath(*executable, productName, productCode, true));
+        if (!pairedExecutable.value.empty())
+            files.push_back(madeOf(perUserSettingsFilePath(pairedExecutable.value, productName, productCode, true),
+                                   pairedExecutable));
     }
     for (const auto& file : files) {
-        const bool written = ProfileSettingsFile(file).writeValue(L"Java Runtime Environment", L"JRE Path", folder);
+        const bool written =
+            ProfileSettingsFile(file.value).writeValue(L"Java Runtime Environment", L"JRE Path", folder);
         record.note("runtime folder saved", {{"file", file}, {"written", written}});
     }
 }

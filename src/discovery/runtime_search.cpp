@@ -20,6 +20,14 @@ RuntimeVersion upperBound(const RuntimeVersion& maximum) {
     return unbounded;
 }
 
+// The Java home the settings name: used as written, a relative one taken
+// against the current directory once, so that the library found is the
+// library loaded (a relative library path would be looked for in the
+// launcher's folder first).
+std::wstring settingsFolderHome(const std::wstring& folder) {
+    return withTrailingSeparator(platform::fullPathName(folder));
+}
+
 // ---- the words of the launch record ----
 
 // The native view is the process's own: the 32-bit view for the 32-bit launcher.
@@ -42,45 +50,43 @@ std::wstring keyName(const RuntimeRegistryKey& key) {
     return root + std::wstring(key.path);
 }
 
-// A bound or a preferred version taken from the embedded settings is
-// withheld, as the setting itself is.
-RecordFact versionBound(const LaunchRecord& record, const char* name, const wchar_t* key,
-                        const RuntimeVersion& bound) {
-    return record.isEmbedded(L"Java Runtime Environment", key) ? RecordFact::withheld(name, "(embedded)")
-                                                               : RecordFact(name, bound.parts);
-}
-
-RecordFact preferredVersionText(const Launcher& launcher, std::size_t index) {
-    return RecordFact::setting("text", launcher.preferredVersions[index],
-                               launcher.record.isEmbedded(L"Java Runtime Environment", L"Preferred versions"));
+Marked<std::wstring> preferredVersionText(const Launcher& launcher, std::size_t index) {
+    return madeOf(launcher.preferredVersions.value[index], launcher.preferredVersions);
 }
 
 void recordRequirements(const Launcher& launcher) {
     const LaunchRecord& record = launcher.record;
-    record.note("runtime requirements",
-                {versionBound(record, "minimum", L"Minimum Version", launcher.minimumVersion),
-                 versionBound(record, "maximum", L"Maximum Version", upperBound(launcher.maximumVersion)),
-                 {"jvm-type", jvmTypeWord(launcher.jvmType)},
-                 {"both-kinds", launcher.searchBothKinds},
-                 {"favor-jdk", launcher.favorJdk},
-                 {"favor-jre", launcher.favorJre}});
+    const auto minimum = [](const RuntimeVersion& bound) { return bound.parts; };
+    const auto maximum = [](const RuntimeVersion& bound) { return upperBound(bound).parts; };
+    record.note("runtime requirements", {{"minimum", launcher.minimumVersion.map(minimum)},
+                                         {"maximum", launcher.maximumVersion.map(maximum)},
+                                         {"jvm-type", launcher.jvmType.map(jvmTypeWord)},
+                                         {"both-kinds", launcher.searchBothKinds},
+                                         {"favor-jdk", launcher.favorJdk},
+                                         {"favor-jre", launcher.favorJre}});
+    const auto isSet = [](const std::wstring& path) { return !path.empty(); };
     record.note("runtime providers", {{"allow-sun", launcher.allowSun},
                                       {"favor-sun", launcher.favorSun},
                                       {"allow-jrockit", launcher.allowJRockit},
                                       {"favor-jrockit", launcher.favorJRockit},
                                       {"allow-ibm", launcher.allowIbm},
                                       {"favor-ibm", launcher.favorIbm},
-                                      {"paired-executable", !launcher.pairedExecutable.empty()}});
-    for (std::size_t index = 0; index < launcher.preferredVersions.size(); ++index)
-        record.note("preferred version", {{"entry", index + 1}, preferredVersionText(launcher, index)});
+                                      {"paired-executable", launcher.pairedExecutable.map(isSet)}});
+    for (std::size_t index = 0; index < launcher.preferredVersions.value.size(); ++index)
+        record.note("preferred version", {{"entry", index + 1}, {"text", preferredVersionText(launcher, index)}});
 }
 
-void recordChosen(const Launcher& launcher, const char* source, bool serverVm) {
+void recordChosen(const Launcher& launcher, const char* source, const Marked<bool>& serverVm) {
     launcher.record.note("runtime chosen", {{"source", source},
                                             {"library", launcher.jvmLibraryPath},
                                             {"server-vm", serverVm},
                                             {"ibm", launcher.ibmRuntime},
                                             {"paired-executable", launcher.usePairedExecutable}});
+}
+
+// The library found in a folder, or none.
+RecordFact libraryFound(const Marked<std::wstring>& library) {
+    return RecordFact::orNone("library", library.value).withheldIf(library.embedded);
 }
 
 void recordRuntime(const LaunchRecord& record, const RuntimeRegistryKey& key, platform::RegistryView view,
@@ -109,9 +115,9 @@ void recordRanking(const Launcher& launcher, platform::RegistryView view,
     }
     if (choice->preferredEntry)
         record.note("preferred versions", {{"entry", *choice->preferredEntry + 1},
-                                           preferredVersionText(launcher, *choice->preferredEntry),
+                                           {"text", preferredVersionText(launcher, *choice->preferredEntry)},
                                            {"rank", choice->rank + 1}});
-    else if (!launcher.preferredVersions.empty())
+    else if (!launcher.preferredVersions.value.empty())
         record.note("preferred versions", {{"entry", "none-matched"}, {"rank", choice->rank + 1}});
     const RuntimeCandidate& chosen = ranked[choice->rank];
     record.note("registry choice", {{"view", viewWord(view)}, {"rank", choice->rank + 1},
@@ -121,29 +127,22 @@ void recordRanking(const Launcher& launcher, platform::RegistryView view,
 } // namespace
 
 bool Launcher::findJavaRuntime() {
-    bool serverVm = false;
     // Whether the runtime is an IBM one is known from its registry key; of a
     // runtime found anywhere else only when the settings admit nothing else.
-    const bool onlyIbmAdmitted = allowIbm && !allowSun && !allowJRockit;
+    const Marked<bool> onlyIbmAdmitted = madeOf(allowIbm.value && !allowSun.value && !allowJRockit.value, allowIbm,
+                                                allowSun, allowJRockit);
     ibmRuntime = onlyIbmAdmitted;
     if (record.enabled()) recordRequirements(*this);
 
-    // The folder named in the settings, used as written and not checked
-    // against the version bounds. A relative one is taken against the
-    // current directory, once, so that the library found is the library
-    // loaded: a relative library path would be looked for in the launcher's
-    // folder first.
-    if (!jrePath.empty()) {
-        const std::wstring home = withTrailingSeparator(platform::fullPathName(jrePath));
-        jvmLibraryPath = resolveJvmLibrary(home, jvmType, serverVm);
-        if (record.enabled()) {
-            const bool embedded = record.isEmbedded(L"Java Runtime Environment", L"JRE Path");
-            record.note("runtime search", {{"step", "jre-path"}, RecordFact::setting("home", home, embedded),
-                                           RecordFact::orNone("library", jvmLibraryPath)});
-        }
-        if (!jvmLibraryPath.empty()) {
+    // The folder named in the settings, not checked against the version bounds.
+    if (!jrePath.value.empty()) {
+        const Marked<std::wstring> home = jrePath.map(settingsFolderHome);
+        bool serverVm = false;
+        jvmLibraryPath = madeOf(resolveJvmLibrary(home.value, jvmType.value, serverVm), home);
+        record.note("runtime search", {{"step", "jre-path"}, {"home", home}, libraryFound(jvmLibraryPath)});
+        if (!jvmLibraryPath.value.empty()) {
             checkJvmArchitecture();
-            recordChosen(*this, "jre-path", serverVm);
+            recordChosen(*this, "jre-path", madeOf(serverVm, home));
             return true;
         }
     } else {
@@ -161,14 +160,15 @@ bool Launcher::findJavaRuntime() {
                 home = folder;
             else if (isJavaRuntimeFolder(folder + L"jre64\\"))
                 home = folder + L"jre64\\";
-            if (!home.empty()) jvmLibraryPath = resolveJvmLibrary(home, jvmType, serverVm);
+            bool serverVm = false;
+            jvmLibraryPath = Marked(home.empty() ? std::wstring() : resolveJvmLibrary(home, jvmType.value, serverVm));
             if (record.enabled())
                 record.note("runtime search", {{"step", "executable-folder"},
                                                {"folder", folder},
                                                RecordFact::orNone("home", home),
-                                               RecordFact::orNone("library", jvmLibraryPath)});
-            if (!jvmLibraryPath.empty()) {
-                recordChosen(*this, "executable-folder", serverVm);
+                                               libraryFound(jvmLibraryPath)});
+            if (!jvmLibraryPath.value.empty()) {
+                recordChosen(*this, "executable-folder", Marked(serverVm));
                 return true;
             }
         }
@@ -182,9 +182,10 @@ bool Launcher::findJavaRuntime() {
         recordUnsearchedView(platform::RegistryView::ThirtyTwoBit,
                              kThirtyTwoBitLauncher ? "searched-as-native" : "64-bit-view-chose");
     if (!home.empty()) {
-        jvmLibraryPath = resolveJvmLibrary(home, jvmType, serverVm);
-        if (!jvmLibraryPath.empty()) {
-            recordChosen(*this, "registry", serverVm);
+        bool serverVm = false;
+        jvmLibraryPath = Marked(resolveJvmLibrary(home, jvmType.value, serverVm));
+        if (!jvmLibraryPath.value.empty()) {
+            recordChosen(*this, "registry", Marked(serverVm));
             return true;
         }
         record.note("runtime search", {{"step", "registry"}, {"home", home}, {"library", "none"}});
@@ -195,13 +196,14 @@ bool Launcher::findJavaRuntime() {
 }
 
 RuntimeFilter Launcher::runtimeFilter() const {
-    return {favorJdk, favorJre, searchBothKinds, allowJRockit, allowSun, allowIbm, favorJRockit, favorSun, favorIbm};
+    return {favorJdk.value, favorJre.value,     searchBothKinds.value, allowJRockit.value, allowSun.value,
+            allowIbm.value, favorJRockit.value, favorSun.value,        favorIbm.value};
 }
 
 std::wstring Launcher::searchRegistry(platform::RegistryView view) {
     // A 32-bit runtime can only be run by the paired executable. The 32-bit
     // launcher has searched this view already: it is its native one.
-    if (view == platform::RegistryView::ThirtyTwoBit && (pairedExecutable.empty() || kThirtyTwoBitLauncher)) {
+    if (view == platform::RegistryView::ThirtyTwoBit && (pairedExecutable.value.empty() || kThirtyTwoBitLauncher)) {
         if (record.enabled())
             recordUnsearchedView(view, kThirtyTwoBitLauncher ? "searched-as-native" : "no-paired-executable");
         return {};
@@ -216,7 +218,8 @@ std::wstring Launcher::searchRegistry(platform::RegistryView view) {
         else if (record.enabled())
             recordUnsearchedKey(key, view, isFamilySearched(key.family, filter) ? "kind" : "provider");
     }
-    const auto choice = rankAndChoose(runtimeCandidates, {searchBothKinds, jvmType, preferredVersions});
+    const auto choice =
+        rankAndChoose(runtimeCandidates, {searchBothKinds.value, jvmType.value, preferredVersions.value});
     if (record.enabled()) recordRanking(*this, view, runtimeCandidates, choice);
     if (!choice) {
         runtimeCandidates.clear();
@@ -224,8 +227,9 @@ std::wstring Launcher::searchRegistry(platform::RegistryView view) {
     }
     const RuntimeCandidate selected = runtimeCandidates[choice->rank];
     runtimeCandidates.clear();
-    if (view == platform::RegistryView::ThirtyTwoBit) usePairedExecutable = true;
-    ibmRuntime = selected.family == ProviderFamily::Ibm;
+    // A runtime of that view is run by the paired executable.
+    if (view == platform::RegistryView::ThirtyTwoBit) usePairedExecutable = madeOf(true, pairedExecutable);
+    ibmRuntime = Marked(selected.family == ProviderFamily::Ibm);
     return selected.javaHome;
 }
 
@@ -245,7 +249,7 @@ void Launcher::collectCandidates(const RuntimeRegistryKey& key, platform::Regist
             record.note("registry key", {{"key", keyName(key)}, {"view", viewWord(view)}, {"found", false}});
     }
     const RuntimeFilter filter = runtimeFilter();
-    const RuntimeVersion maximum = upperBound(maximumVersion);
+    const RuntimeVersion maximum = upperBound(maximumVersion.value);
     for (const auto& name : names) {
         // A name without digits counts as version 0.0.0.0.
         RuntimeVersion version = parseRuntimeVersion(name, 0).version;
@@ -255,7 +259,7 @@ void Launcher::collectCandidates(const RuntimeRegistryKey& key, platform::Regist
             if (record.enabled()) recordRuntime(record, key, view, name, version, "kind");
             continue;
         }
-        if (!isWithinBounds(version, minimumVersion, maximum)) {
+        if (!isWithinBounds(version, minimumVersion.value, maximum)) {
             if (record.enabled()) recordRuntime(record, key, view, name, version, "outside-bounds");
             continue;
         }
@@ -289,7 +293,7 @@ RegisteredRuntime Launcher::readCandidate(const RuntimeRegistryKey& key, const s
     runtime.javaHome = withTrailingSeparator(*value);
     if (key.runtimeInJreFolder) runtime.javaHome += L"jre\\";
     const JvmType testedType =
-        key.favorServerTestedAsDefault && jvmType == JvmType::FavorServer ? JvmType::Default : jvmType;
+        key.favorServerTestedAsDefault && jvmType.value == JvmType::FavorServer ? JvmType::Default : jvmType.value;
     std::wstring library = resolveJvmLibrary(runtime.javaHome, testedType, runtime.serverVm);
     // A vendor's JDK 8 keeps its runtime in the home's jre folder.
     if (library.empty() && key.vendorKey) {
@@ -329,7 +333,7 @@ void Launcher::recordUnsearchedView(platform::RegistryView view, const char* rea
     // Without a paired executable its runtimes, 32-bit ones, can never be
     // used by the 64-bit launcher. The keys of HKEY_CURRENT_USER are the same
     // in both views and were listed with the native one.
-    if (!pairedExecutable.empty() || kThirtyTwoBitLauncher) return;
+    if (!pairedExecutable.value.empty() || kThirtyTwoBitLauncher) return;
     for (const auto& key : runtimeRegistryKeys())
         if (key.root == platform::RegistryRoot::LocalMachine) recordUnsearchedKey(key, view, "wrong-architecture");
 }

@@ -51,12 +51,17 @@ bool Launcher::startSplash() {
         return true;
     }
     if (isYesInAnyCase(preferNative)) {
-        const std::wstring library = nativeSplashLibraryPath(jvmLibraryPath, kNativeSplashLibrary);
-        if (library.empty()) {
+        const auto inRuntime = [](const std::wstring& jvmLibrary) {
+            return nativeSplashLibraryPath(jvmLibrary, kNativeSplashLibrary);
+        };
+        const Marked<std::wstring> library = jvmLibraryPath.map(inRuntime);
+        if (library.value.empty()) {
             if (record.enabled())
                 record.note("native splash",
-                            {{"library", nativeSplashLibraryCandidate(jvmLibraryPath, kNativeSplashLibrary)},
-                             {"started", false}, {"reason", "not-found"}});
+                            {{"library", madeOf(nativeSplashLibraryCandidate(jvmLibraryPath.value, kNativeSplashLibrary),
+                                                jvmLibraryPath)},
+                             {"started", false},
+                             {"reason", "not-found"}});
         } else if (startNativeSplash(library)) {
             record.note("splash", {{"kind", "native"}, {"library", library}, {"image", splashImagePath}});
             return true;
@@ -71,8 +76,8 @@ bool Launcher::startSplash() {
     return true;
 }
 
-bool Launcher::startNativeSplash(const std::wstring& libraryPath) {
-    platform::Library library = platform::Library::loadWithOwnDependencies(libraryPath);
+bool Launcher::startNativeSplash(const Marked<std::wstring>& libraryPath) {
+    platform::Library library = platform::Library::loadWithOwnDependencies(libraryPath.value);
     if (!library) {
         record.note("native splash", {{"library", libraryPath}, {"started", false}, {"reason", "not-loaded"}});
         return false;

@@ -11,7 +11,7 @@ namespace {
 std::atomic<const HelperExitWatch*> activeWatch{nullptr};
 } // namespace
 
-HelperExitWatch::HelperExitWatch(const Launcher& launcher, MessageId id, std::wstring message)
+HelperExitWatch::HelperExitWatch(const Launcher& launcher, MessageId id, Marked<std::wstring> message)
     : launcher_(launcher), id_(id), message_(std::move(message)) {
     activeWatch.store(this);
 }

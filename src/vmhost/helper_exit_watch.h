@@ -15,7 +15,7 @@ class HelperExitWatch {
 public:
     // One watch at a time; the message box is owned by the launcher's
     // message owner window at the time of the exit.
-    HelperExitWatch(const Launcher& launcher, MessageId id, std::wstring message);
+    HelperExitWatch(const Launcher& launcher, MessageId id, Marked<std::wstring> message);
     ~HelperExitWatch();
     HelperExitWatch(const HelperExitWatch&) = delete;
     HelperExitWatch& operator=(const HelperExitWatch&) = delete;
@@ -27,5 +27,5 @@ public:
 private:
     const Launcher& launcher_;
     MessageId id_;
-    std::wstring message_;
+    Marked<std::wstring> message_;
 };

@@ -21,12 +21,12 @@ constexpr std::array<const wchar_t*, 7> kRuntimeCLibraries = {
 // path before jvm.dll, whose imports of it then resolve to these: the
 // search would look in the current directory before "Path". They stay loaded
 // with the JVM library.
-void preloadRuntimeCLibraries(const std::wstring& jvmLibraryPath, const LaunchRecord& record) {
-    const std::wstring bin = runtimeBinFolderOf(jvmLibraryPath) + L"\\";
+void preloadRuntimeCLibraries(const Marked<std::wstring>& jvmLibraryPath, const LaunchRecord& record) {
+    const std::wstring bin = runtimeBinFolderOf(jvmLibraryPath.value) + L"\\";
     for (const wchar_t* name : kRuntimeCLibraries) {
-        const std::wstring path = bin + name;
-        if (!platform::fileExists(path)) continue;
-        platform::Library library = platform::Library::loadFullPath(path);
+        const Marked<std::wstring> path = madeOf(bin + name, jvmLibraryPath);
+        if (!platform::fileExists(path.value)) continue;
+        platform::Library library = platform::Library::loadFullPath(path.value);
         record.note("runtime library", {{"path", path}, {"loaded", static_cast<bool>(library)}});
         library.keepLoaded();
     }
@@ -38,19 +38,19 @@ void reportMissingCreateEntry(const MessageOwner& owner) {
     const std::wstring format = loadMessage(MessageId::WindowsException);
     const std::wstring missing = loadMessage(MessageId::CreateJavaVmMissing);
     const auto error = static_cast<std::int32_t>(platform::lastError());
-    showErrorText(owner, MessageId::WindowsException, formatMessage(format, missing, error));
+    showErrorText(owner, MessageId::WindowsException, Marked(formatMessage(format, missing, error)));
 }
 
 } // namespace
 
-bool Launcher::loadJvmLibrary(const std::wstring& path) {
+bool Launcher::loadJvmLibrary(const Marked<std::wstring>& path) {
     preloadRuntimeCLibraries(path, record);
-    platform::Library library = platform::Library::loadFullPath(path);
+    platform::Library library = platform::Library::loadFullPath(path.value);
     if (!library) {
         const std::wstring format = loadMessage(MessageId::JvmLibraryLoadFailed);
         const auto error = static_cast<std::int32_t>(platform::lastError());
         record.note("jvm library", {{"path", path}, {"loaded", false}, {"error", error}});
-        showErrorText(messageOwner(), MessageId::JvmLibraryLoadFailed, formatMessage(format, path, error));
+        showErrorText(messageOwner(), MessageId::JvmLibraryLoadFailed, madeOf(formatMessage(format, path.value, error), path));
         return false;
     }
     createJavaVmEntry = reinterpret_cast<CreateJavaVmFunction>(library.symbol("JNI_CreateJavaVM"));

@@ -15,10 +15,7 @@ enum class ClassPresence { Present, Missing, Unknown };
 void recordRoute(const Launcher& launcher, const char* route, const char* result) {
     const LaunchRecord& record = launcher.record;
     if (!record.enabled()) return;
-    record.note("main class",
-                {RecordFact::setting("name", launcher.mainClassName,
-                                     record.isEmbedded(L"Java Runtime Environment", L"Main Class")),
-                 {"route", route}, {"result", result}});
+    record.note("main class", {{"name", launcher.mainClassName}, {"route", route}, {"result", result}});
 }
 
 // Class.forName(name, false, ClassLoader.getSystemClassLoader()): the class
@@ -67,7 +64,7 @@ jclass loadThroughHelper(Launcher& launcher, bool& missingReported) {
         recordRoute(launcher, "launcher-helper", "no-checkAndLoadMain");
         return giveUp();
     }
-    std::wstring dotted = launcher.mainClassName;
+    std::wstring dotted = launcher.mainClassName.value;
     std::replace(dotted.begin(), dotted.end(), L'/', L'.');
     jstring name = newJavaString(env, dotted);
     if (!name) {
@@ -87,10 +84,12 @@ jclass loadThroughHelper(Launcher& launcher, bool& missingReported) {
         return nullptr;
     }
     const bool present = presence == ClassPresence::Present;
-    const HelperExitWatch watch(
-        launcher, present ? MessageId::MainMethodMissing : MessageId::MainClassNotFound,
-        present ? loadMessage(MessageId::MainMethodMissing)
-                : formatMessage(loadMessage(MessageId::MainClassNotFound), launcher.mainClassName));
+    const auto notFound = [](const std::wstring& name) {
+        return formatMessage(loadMessage(MessageId::MainClassNotFound), name);
+    };
+    const HelperExitWatch watch(launcher, present ? MessageId::MainMethodMissing : MessageId::MainClassNotFound,
+                                present ? Marked(loadMessage(MessageId::MainMethodMissing))
+                                        : launcher.mainClassName.map(notFound));
     auto* mainClass =
         static_cast<jclass>(env->CallStaticObjectMethod(helper, checkAndLoadMain, JNI_TRUE, jint{1}, name));
     const bool loaded = mainClass && !exceptionPending(env);
@@ -101,8 +100,8 @@ jclass loadThroughHelper(Launcher& launcher, bool& missingReported) {
 // FindClass with the slash-form name, as modified UTF-8 from the VM itself.
 jclass loadDirectly(const Launcher& launcher) {
     JNIEnv* env = launcher.jniEnv;
-    const std::wstring& mainClassName = launcher.mainClassName;
-    jstring name = newJavaString(env, mainClassName);
+    const Marked<std::wstring>& mainClassName = launcher.mainClassName;
+    jstring name = newJavaString(env, mainClassName.value);
     if (!name) {
         recordRoute(launcher, "find-class", "name-not-made");
         showErrorMessage(launcher.messageOwner(), MessageId::MainClassLoadFailed, mainClassName);
@@ -139,7 +138,7 @@ bool isNoSuchMethodError(JNIEnv* env, jthrowable exception) {
 void onApplicationException(Launcher& launcher, jthrowable exception) {
     launcher.closeSplashWindow();
     launcher.record.note("exception", {{"left-by", "the-application"}, {"failure-check", launcher.failureCheck}});
-    if (launcher.failureCheck && launcher.showExceptionDialog(exception)) (void)launcher.callSystemExit();
+    if (launcher.failureCheck.value && launcher.showExceptionDialog(exception)) (void)launcher.callSystemExit();
 }
 
 // GetStaticMethodID of main, which also initialises a class the helper
@@ -207,8 +206,9 @@ bool Launcher::invokeMainClass() {
     }
     // IBM runtimes: the VM thread stays until the VM ends the process. Any
     // other VM waits in the teardown for the application's last thread.
-    if (ibmRuntime) {
-        record.note("vm thread", {{"waits-for", "the-end-of-the-process"}, {"reason", "ibm-runtime"}});
+    if (ibmRuntime.value) {
+        record.note("vm thread", {{"waits-for", "the-end-of-the-process"},
+                                  RecordFact("reason", "ibm-runtime").withheldIf(ibmRuntime.embedded)});
         platform::sleepForever();
     }
     return javaVm->DetachCurrentThread() == JNI_OK;

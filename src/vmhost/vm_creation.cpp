@@ -52,21 +52,21 @@ std::wstring creationFailureReason(jint result) {
 } // namespace
 
 void Launcher::settleVmThreadStackSize() {
-    if (vmThreadStackSize != 0) {
+    if (vmThreadStackSize.value != 0) {
         record.note("vm thread stack", {{"bytes", vmThreadStackSize}, {"from", "-Xss"}});
         return;
     }
     JDK1_1InitArgs defaults{};
     defaults.version = JNI_VERSION_1_1;
     if (defaultInitArgsEntry) (void)defaultInitArgsEntry(&defaults);
-    vmThreadStackSize = defaults.javaStackSize > 0 ? defaults.javaStackSize : 0;
+    vmThreadStackSize = Marked<std::int64_t>(defaults.javaStackSize > 0 ? defaults.javaStackSize : 0);
     record.note("vm thread stack", {{"bytes", vmThreadStackSize},
-                                    {"from", vmThreadStackSize > 0 ? "runtime-default" : "system-default"}});
+                                    {"from", vmThreadStackSize.value > 0 ? "runtime-default" : "system-default"}});
 }
 
 std::int32_t Launcher::runVmThread() {
     settleVmThreadStackSize();
-    const std::size_t stackSize = vmThreadStackSize > 0 ? static_cast<std::size_t>(vmThreadStackSize) : 0;
+    const std::size_t stackSize = vmThreadStackSize.value > 0 ? static_cast<std::size_t>(vmThreadStackSize.value) : 0;
     std::uint32_t code = 1;
     if (const platform::Thread thread = platform::Thread::start(&Launcher::vmThreadMain, this, stackSize)) {
         thread.join();
@@ -95,7 +95,7 @@ std::uint32_t Launcher::vmThreadMain(void* argument) {
     auto* launcher = static_cast<Launcher*>(argument);
     if (!launcher || !launcher->createVm() || !launcher->invokeMainClass()) return 1;
     // A service's VM ends on its own thread; the teardown then finds none.
-    if (launcher->isService && launcher->javaVm) {
+    if (launcher->isService.value && launcher->javaVm) {
         launcher->javaVm->DestroyJavaVM();
         launcher->javaVm = nullptr;
     }
@@ -130,7 +130,7 @@ bool Launcher::createVm() {
         jniEnv = nullptr;
         const std::wstring format = loadMessage(MessageId::JniExceptionWithReason);
         showErrorText(messageOwner(), MessageId::JniExceptionWithReason,
-                      formatMessage(format, loadMessage(MessageId::CreateVmFailed), creationFailureReason(result)));
+                      Marked(formatMessage(format, loadMessage(MessageId::CreateVmFailed), creationFailureReason(result))));
         return false;
     }
     redirectStandardStreams();

@@ -123,19 +123,19 @@ platform::ErrorCode createParentDirectories(const std::wstring& fileName) {
 }
 
 void Launcher::redirectStandardStreams() {
-    expandTimeStamps(outputFile, errorFile);
-    const auto redirect = [this](const std::wstring& name, bool append, StandardStream target, const wchar_t* key) {
-        if (name.empty()) return;
-        const bool redirected = redirectStream(name, append, target);
-        if (record.enabled())
-            record.note("redirection", {{"stream", target == StandardStream::Output ? "System.out" : "System.err"},
-                                        RecordFact::setting("file", name, record.isEmbedded(L"Application", key)),
-                                        {"append", append}, {"redirected", redirected}});
+    expandTimeStamps(outputFile.value, errorFile.value);
+    const auto redirect = [this](const Marked<std::wstring>& name, const Marked<bool>& append, StandardStream target) {
+        if (name.value.empty()) return;
+        const bool redirected = redirectStream(name.value, append.value, target);
+        record.note("redirection", {{"stream", target == StandardStream::Output ? "System.out" : "System.err"},
+                                    {"file", name},
+                                    {"append", append},
+                                    {"redirected", redirected}});
         // A stream that cannot be replaced stays as it was; the reason is printed.
         if (!redirected && jniEnv->ExceptionOccurred()) jniEnv->ExceptionDescribe();
     };
-    redirect(outputFile, appendOutput, StandardStream::Output, L"Output File");
-    redirect(errorFile, appendError, StandardStream::Error, L"Error File");
+    redirect(outputFile, appendOutput, StandardStream::Output);
+    redirect(errorFile, appendError, StandardStream::Error);
 }
 
 bool Launcher::redirectStream(const std::wstring& fileName, bool append, StandardStream target) {

@@ -29,8 +29,9 @@ bool Launcher::assembleVmOptions() {
     if (!settingsPath) return false;
     const LayeredSettingsFile settings = openLayeredSettings(*settingsPath);
 
+    const Marked<std::wstring> classPathSetting = settings.readMarked(kClassPathSection, L"Class Path");
     std::wstring classPath;
-    for (std::wstring& piece : splitSettingsList(settings.readValue(kClassPathSection, L"Class Path"))) {
+    for (std::wstring& piece : splitSettingsList(classPathSetting.value)) {
         expandEnvironmentVariables(piece);
         const std::size_t lengthBefore = classPath.size();
         // Absolute entries without a wildcard are taken as written, without
@@ -43,51 +44,50 @@ bool Launcher::assembleVmOptions() {
             classPath += L';';
         }
         if (record.enabled())
-            record.note("class path entry",
-                        {RecordFact::setting("entry", piece, record.isEmbedded(kClassPathSection, L"Class Path")),
-                         {"searched", searched}, {"names", namesAdded(classPath, lengthBefore)}});
+            record.note("class path entry", {{"entry", madeOf(piece, classPathSetting)},
+                                             {"searched", searched},
+                                             {"names", namesAdded(classPath, lengthBefore)}});
     }
-    if (isYesInAnyCase(settings.readValue(kApplicationSection, L"Embedded Jar"))) {
+    const Marked<std::wstring> embeddedJar = settings.readMarked(kApplicationSection, L"Embedded Jar");
+    if (isYesInAnyCase(embeddedJar.value)) {
         classPath = executablePath(messageOwner()).value_or(std::wstring()) + L';' + classPath;
-        record.note("class path entry", {{"entry", "the-executable"}, {"from", L"Embedded Jar"}});
+        record.note("class path entry",
+                    {RecordFact("entry", "the-executable").withheldIf(embeddedJar.embedded), {"from", L"Embedded Jar"}});
     }
     if (classPath.empty()) {
         showErrorMessage(messageOwner(), MessageId::ClassPathMissing);
         return false;
     }
 
-    std::vector<std::wstring> workingList;
-    workingList.push_back(L"-Djava.class.path=" + classPath);
+    std::vector<Marked<std::wstring>> workingList;
+    workingList.push_back(madeOf(L"-Djava.class.path=" + classPath, classPathSetting, embeddedJar));
     classPath.clear();
-    for (std::wstring& token : splitVmParameters(settings.readValue(kRuntimeSection, L"Virtual Machine Parameters")))
-        addVmParameter(std::move(token), workingList);
+    const Marked<std::wstring> parameters = settings.readMarked(kRuntimeSection, L"Virtual Machine Parameters");
+    for (std::wstring& token : splitVmParameters(parameters.value))
+        addVmParameter(madeOf(std::move(token), parameters), workingList);
     // References are resolved only now, after the memory and stack steps.
     for (std::size_t index = 0; index < workingList.size(); ++index) {
-        std::wstring& option = workingList[index];
-        expandEnvironmentVariables(option);
-        if (index == 0)
-            appendVmOption(toAnsi(option), kClassPathSection, L"Class Path");
-        else
-            appendVmOption(toAnsi(option), kRuntimeSection, L"Virtual Machine Parameters");
+        Marked<std::wstring>& option = workingList[index];
+        expandEnvironmentVariables(option.value);
+        appendVmOption(option.map(toAnsi), index == 0 ? L"Class Path" : L"Virtual Machine Parameters");
     }
 
-    outputFile = settings.readValue(kApplicationSection, L"Output File");
-    if (!outputFile.empty()) expandEnvironmentVariables(outputFile);
-    appendOutput = isLowerCaseYes(settings.readValue(kApplicationSection, L"Output Append"));
-    errorFile = settings.readValue(kApplicationSection, L"Error File");
-    if (!errorFile.empty()) expandEnvironmentVariables(errorFile);
-    appendError = isLowerCaseYes(settings.readValue(kApplicationSection, L"Error Append"));
+    outputFile = settings.readMarked(kApplicationSection, L"Output File");
+    if (!outputFile.value.empty()) expandEnvironmentVariables(outputFile.value);
+    appendOutput = settings.readMarked(kApplicationSection, L"Output Append").map(isLowerCaseYes);
+    errorFile = settings.readMarked(kApplicationSection, L"Error File");
+    if (!errorFile.value.empty()) expandEnvironmentVariables(errorFile.value);
+    appendError = settings.readMarked(kApplicationSection, L"Error Append").map(isLowerCaseYes);
 
-    extraArguments = settings.readValue(kApplicationSection, L"Cmd");
-    if (!extraArguments.empty()) {
-        expandEnvironmentVariables(extraArguments);
+    extraArguments = settings.readMarked(kApplicationSection, L"Cmd");
+    if (!extraArguments.value.empty()) {
+        expandEnvironmentVariables(extraArguments.value);
         ArgumentList pieces;
-        splitArguments(extraArguments, pieces);
-        const bool embedded = record.enabled() && record.isEmbedded(kApplicationSection, L"Cmd");
+        splitArguments(extraArguments.value, pieces);
         for (std::wstring& piece : pieces) {
             if (piece.empty()) continue;
-            record.note("argument added", {{"index", arguments.size()}, RecordFact::setting("text", piece, embedded),
-                                           {"from", L"Cmd"}});
+            record.note("argument added",
+                        {{"index", arguments.size()}, {"text", madeOf(piece, extraArguments)}, {"from", L"Cmd"}});
             arguments.push_back(std::move(piece));
         }
     }

@@ -3,41 +3,28 @@
 #include "vmoptions/memory_options.h"
 #include "vmoptions/vm_parameter_tokens.h"
 
-namespace {
-
-// The parameters' own text is withheld from the record when it came from the
-// embedded settings.
-bool parametersEmbedded(const LaunchRecord& record) {
-    return record.isEmbedded(L"Java Runtime Environment", L"Virtual Machine Parameters");
-}
-
-} // namespace
-
-void Launcher::addVmParameter(std::wstring token, std::vector<std::wstring>& workingList) {
-    unquoteToken(token);
-    if (isMemoryPercentage(token)) {
+void Launcher::addVmParameter(Marked<std::wstring> token, std::vector<Marked<std::wstring>>& workingList) {
+    unquoteToken(token.value);
+    if (isMemoryPercentage(token.value)) {
         if (record.enabled()) {
-            const std::wstring written = token;
+            const Marked<std::wstring> written = token;
             const platform::MemoryFigures memory = platform::globalMemoryStatus();
-            applyMemoryPercentage(token, memory);
-            const bool embedded = parametersEmbedded(record);
-            record.note("memory share", {RecordFact::setting("written", written, embedded),
-                                         RecordFact::setting("becomes", token, embedded),
+            applyMemoryPercentage(token.value, memory);
+            record.note("memory share", {{"written", written},
+                                         {"becomes", token},
                                          {"physical-bytes", memory.totalPhysical},
                                          {"free-address-space-bytes", memory.availableVirtual}});
         } else {
-            applyMemoryPercentage(token);
+            applyMemoryPercentage(token.value);
         }
     }
     captureStackSize(token);
     workingList.push_back(std::move(token));
 }
 
-void Launcher::captureStackSize(const std::wstring& token) {
-    if (const auto size = requestedStackSize(token)) {
-        vmThreadStackSize = *size;
-        if (record.enabled())
-            record.note("stack size", {RecordFact::setting("option", token, parametersEmbedded(record)),
-                                       {"bytes", *size}});
+void Launcher::captureStackSize(const Marked<std::wstring>& token) {
+    if (const auto size = requestedStackSize(token.value)) {
+        vmThreadStackSize = madeOf(*size, token);
+        record.note("stack size", {{"option", token}, {"bytes", vmThreadStackSize}});
     }
 }
