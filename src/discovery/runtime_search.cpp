@@ -20,12 +20,20 @@ RuntimeVersion upperBound(const RuntimeVersion& maximum) {
     return unbounded;
 }
 
+// A bare drive ("D:") names that drive's current directory to
+// GetFullPathNameW; as a runtime folder it means the drive's root.
+bool isBareDrive(const std::wstring& folder) {
+    if (folder.size() != 2 || folder[1] != L':') return false;
+    const wchar_t letter = static_cast<wchar_t>(folder[0] | 0x20);
+    return letter >= L'a' && letter <= L'z';
+}
+
 // The Java home the settings name: used as written, a relative one taken
 // against the current directory once, so that the library found is the
 // library loaded (a relative library path would be looked for in the
 // launcher's folder first).
 std::wstring settingsFolderHome(const std::wstring& folder) {
-    return withTrailingSeparator(platform::fullPathName(folder));
+    return withTrailingSeparator(platform::fullPathName(isBareDrive(folder) ? folder + L'\\' : folder));
 }
 
 // ---- the words of the launch record ----

@@ -1,6 +1,7 @@
 // Paths as vendors write them, from the real launcher with the test runtime:
 // forward slashes, which Windows takes as separators, in class path
-// wildcards, output file folders and "JRE Path".
+// wildcards, output file folders and "JRE Path"; and a bare drive as "JRE
+// Path", which names the drive's root.
 #include "e2e/launched_application.h"
 
 #include <gtest/gtest.h>
@@ -111,6 +112,53 @@ TEST(JrePath, WithForwardSlashesIsTheSameFolder) {
     EXPECT_TRUE(record.mainArguments()) << "the runtime named with forward slashes ran main";
     ASSERT_TRUE(record.first("load"));
     EXPECT_EQ(record.first("load")->field(0), runtime.jvmLibraryPath());
+}
+
+// A runtime at the root of drive C: of the prefix, for the bare-drive case.
+class RuntimeAtADrivesRoot : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_FALSE(testsupport::fileExists(L"C:\\bin")) << "C:\\bin belongs to someone else";
+        for (const wchar_t* file : {L"java.dll", L"server\\jvm.dll", L"server\\testjvm-script.ini"})
+            testsupport::copyFile(runtime.binFolder() + L"\\" + file, std::wstring(L"C:\\bin\\") + file);
+        made = true;
+    }
+    void TearDown() override {
+        if (made) testsupport::removeTree(L"C:\\bin");
+    }
+    [[nodiscard]] static testsupport::RuntimeRecord rootRecord() {
+        return testsupport::parseRuntimeRecord(testsupport::readFile(L"C:\\bin\\server\\testjvm-record.txt"));
+    }
+
+    TestRuntime runtime{testsupport::JvmVariant::Complete, e2e::applicationScript()};
+    bool made = false;
+};
+
+// "C:" alone would be the current directory of drive C: to the system: the
+// launcher takes it as the drive's root, also when it is started in a
+// folder of that drive that holds a runtime of its own.
+TEST_F(RuntimeAtADrivesRoot, BareDriveAsJrePathIsTheDrivesRoot) {
+    for (const wchar_t* drive : {L"C:", L"c:"}) {
+        SCOPED_TRACE(testsupport::utf8(drive));
+        const TempFolder current{L"current"};
+        const TestRuntime inCurrent(testsupport::JvmVariant::Complete, e2e::applicationScript());
+        for (const wchar_t* file : {L"java.dll", L"server\\jvm.dll", L"server\\testjvm-script.ini"})
+            testsupport::copyFile(inCurrent.binFolder() + L"\\" + file, current / (std::wstring(L"bin\\") + file));
+        DeleteFileW(L"C:\\bin\\server\\testjvm-record.txt");
+
+        const ApplicationFolder application(runtime, {});
+        writeSettings(application, drive, L"C:\\app\\app.jar");
+        auto options = application.launchOptions();
+        options.workingDirectory = current.path();
+        ASSERT_EQ(options.workingDirectory->rfind(L"C:\\", 0), 0u) << "the test's folders are on drive C:";
+        EXPECT_EQ(e2e::runAnsweringBoxes(options).exitCode, 0u);
+        const auto record = rootRecord();
+        EXPECT_TRUE(record.mainArguments()) << "the runtime at C:\\ ran main";
+        ASSERT_TRUE(record.first("load"));
+        EXPECT_EQ(record.first("load")->field(0), drive + std::wstring(L"\\bin\\server\\jvm.dll"));
+        EXPECT_FALSE(testsupport::fileExists(current / L"bin\\server\\testjvm-record.txt"))
+            << "the current directory's runtime was loaded";
+    }
 }
 
 } // namespace
