@@ -11,7 +11,7 @@ using platform::RegistryRoot;
 constexpr RuntimeRegistryKey javaSoftStyle(std::wstring_view path, KindRule kind, ProviderFamily family,
                                            bool runtimeInJreFolder = false, bool favorServerTestedAsDefault = false) {
     return {RegistryRoot::LocalMachine, path, kind, family, {}, L"JavaHome", runtimeInJreFolder,
-            favorServerTestedAsDefault, false};
+            favorServerTestedAsDefault, false, false};
 }
 
 constexpr std::array kClassicKeys{
@@ -32,6 +32,7 @@ struct VendorKey {
     ProviderFamily family;
     std::wstring_view homeSubkey;
     std::wstring_view homeValue;
+    bool versionInValues = false;
 };
 
 constexpr std::array<VendorKey, 11> kVendorKeys{{
@@ -44,8 +45,9 @@ constexpr std::array<VendorKey, 11> kVendorKeys{{
     {L"Software\\Microsoft\\JDK\\", KindRule::Jdk, ProviderFamily::Sun, L"\\hotspot\\MSI", L"Path"},
     {L"Software\\Semeru\\JDK\\", KindRule::Jdk, ProviderFamily::Ibm, L"\\openj9\\MSI", L"Path"},
     {L"Software\\Semeru\\JRE\\", KindRule::Jre, ProviderFamily::Ibm, L"\\openj9\\MSI", L"Path"},
-    {L"Software\\Azul Systems\\Zulu\\", KindRule::JreWhenNameEndsInJre, ProviderFamily::Sun, {}, L"InstallationPath"},
-    {L"Software\\BellSoft\\Liberica\\", KindRule::FromNamePrefix, ProviderFamily::Sun, {}, L"InstallationPath"},
+    {L"Software\\Azul Systems\\Zulu\\", KindRule::JreWhenNameEndsInJre, ProviderFamily::Sun, {}, L"InstallationPath",
+     true},
+    {L"Software\\BellSoft\\Liberica\\", KindRule::FromNamePrefix, ProviderFamily::Sun, {}, L"InstallationPath", true},
 }};
 
 std::vector<RuntimeRegistryKey> allKeys() {
@@ -53,7 +55,7 @@ std::vector<RuntimeRegistryKey> allKeys() {
     for (const RegistryRoot root : {RegistryRoot::LocalMachine, RegistryRoot::CurrentUser})
         for (const auto& vendor : kVendorKeys)
             keys.push_back({root, vendor.path, vendor.kind, vendor.family, vendor.homeSubkey, vendor.homeValue,
-                            false, false, true});
+                            false, false, true, vendor.versionInValues});
     return keys;
 }
 

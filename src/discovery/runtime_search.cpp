@@ -4,6 +4,7 @@
 #include "core/launcher.h"
 
 #include "config/settings_paths.h"
+#include "discovery/installer_version.h"
 #include "discovery/jvm_library.h"
 #include "discovery/runtime_ranking.h"
 #include "platform/full_path.h"
@@ -34,6 +35,33 @@ bool isBareDrive(const std::wstring& folder) {
 // launcher's folder first).
 std::wstring settingsFolderHome(const std::wstring& folder) {
     return withTrailingSeparator(platform::fullPathName(isBareDrive(folder) ? folder + L'\\' : folder));
+}
+
+// A number its installer wrote as REG_DWORD or as a text of digits.
+std::optional<std::uint32_t> numberValue(const platform::RegistryKey& key, const wchar_t* name) {
+    if (const auto number = key.dwordValue(name)) return number;
+    const auto text = key.textValue(name);
+    if (!text || text->empty() || text->size() > 9) return std::nullopt;
+    std::uint32_t number = 0;
+    for (const wchar_t c : *text) {
+        if (c < L'0' || c > L'9') return std::nullopt;
+        number = number * 10 + static_cast<std::uint32_t>(c - L'0');
+    }
+    return number;
+}
+
+// The version of a registered runtime: its subkey's name (one without
+// digits counts as 0.0.0.0), or, under a key whose installer writes the
+// whole version beside the home, what it wrote there.
+RuntimeVersion registeredVersion(const RuntimeRegistryKey& key, const std::wstring& name,
+                                 platform::RegistryView view) {
+    RuntimeVersion version = parseRuntimeVersion(name, 0).version;
+    if (key.vendorKey) version = classicFormOfVendorVersion(version);
+    if (!key.versionInValues) return version;
+    const auto subkey = platform::RegistryKey::openForReading(key.root, std::wstring(key.path) + name, view);
+    const InstallerVersionValues values{subkey.textValue(L"CurrentVersion"), numberValue(subkey, L"MajorVersion"),
+                                        numberValue(subkey, L"MinorVersion"), numberValue(subkey, L"PatchVersion")};
+    return installerVersion(values, version).value_or(version);
 }
 
 // ---- the words of the launch record ----
@@ -259,9 +287,7 @@ void Launcher::collectCandidates(const RuntimeRegistryKey& key, platform::Regist
     const RuntimeFilter filter = runtimeFilter();
     const RuntimeVersion maximum = upperBound(maximumVersion.value);
     for (const auto& name : names) {
-        // A name without digits counts as version 0.0.0.0.
-        RuntimeVersion version = parseRuntimeVersion(name, 0).version;
-        if (key.vendorKey) version = classicFormOfVendorVersion(version);
+        const RuntimeVersion version = registeredVersion(key, name, view);
         const auto kind = runtimeKindOf(key, name);
         if (!kind || !isKindSearched(*kind, filter)) {
             if (record.enabled()) recordRuntime(record, key, view, name, version, "kind");
@@ -329,11 +355,7 @@ void Launcher::recordUnsearchedKey(const RuntimeRegistryKey& key, platform::Regi
     if (names.empty()) return;
     record.note("registry key", {{"key", keyName(key)}, {"view", viewWord(view)}, {"subkeys", names.size()},
                                  {"searched", false}, {"reason", reason}});
-    for (const auto& name : names) {
-        RuntimeVersion version = parseRuntimeVersion(name, 0).version;
-        if (key.vendorKey) version = classicFormOfVendorVersion(version);
-        recordRuntime(record, key, view, name, version, reason);
-    }
+    for (const auto& name : names) recordRuntime(record, key, view, name, registeredVersion(key, name, view), reason);
 }
 
 void Launcher::recordUnsearchedView(platform::RegistryView view, const char* reason) const {
