@@ -1,8 +1,11 @@
 // Runtimes registered as their vendors' installers register them, found by
 // the real launcher and run with the test runtime: Zulu and Liberica with
 // the whole version in values beside the home (their subkey names carry the
-// feature release alone). The launch record shows the version each was read
+// feature release alone), Azul's 32-bit installer's own key, the first
+// Temurin installers' "Eclipse Foundation" key and AdoptOpenJDK's layout
+// without the VM's level. The launch record shows the version each was read
 // as.
+#include "discovery/jvm_library.h"
 #include "e2e/launch_record_lines.h"
 #include "fixtures/discovery_fixtures.h"
 #include "support/test_files.h"
@@ -23,6 +26,8 @@ using fixtures::SettingsEntry;
 using fixtures::TestApplication;
 using testsupport::TempFolder;
 using testsupport::TestRuntime;
+
+constexpr bool kSixtyFourBitBuild = sizeof(void*) == 8;
 
 testjvm::Script mainScript() {
     testjvm::Script script;
@@ -206,7 +211,15 @@ INSTANTIATE_TEST_SUITE_P(
                          L"InstallationPath",
                          {{L"CurrentVersion", L"11.0.21"}},
                          {},
-                         L"17.0.0.0"}),
+                         L"17.0.0.0"},
+        // The first Temurin installers, July to September 2021.
+        RegistrationCase{"EarlyTemurinJdk", L"Eclipse Foundation\\JDK\\", L"17.0.0.35", L"\\hotspot\\MSI", L"Path", {},
+                         {runtimeSetting(L"Minimum Version", L"17")}, L"17.0.0.35"},
+        RegistrationCase{"EarlyTemurinJre", L"Eclipse Foundation\\JRE\\", L"11.0.12.7", L"\\hotspot\\MSI", L"Path", {},
+                         {runtimeSetting(L"JVM Source", L"only_JRE")}, L"11.0.12.7"},
+        // AdoptOpenJDK before March 2019: no hotspot level.
+        RegistrationCase{"EarlyAdoptOpenJdk", L"AdoptOpenJDK\\JDK\\", L"11.0.2.9", L"\\MSI", L"Path", {},
+                         {runtimeSetting(L"Minimum Version", L"11.0.2")}, L"11.0.2.9"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A "Preferred versions" entry naming an update picks a Zulu runtime of that
@@ -228,6 +241,46 @@ TEST(VendorRegistrationPreference, AnUpdateNamedInPreferredVersionsIsFound) {
     EXPECT_TRUE(zulu.record().mainArguments()) << e2e::printed(launched.lines);
     EXPECT_FALSE(newer.record().has("load"));
     EXPECT_EQ(e2e::onlyLineAbout(launched.lines, "preferred versions")["rank"], L"2") << "chosen below 1.8.0_401";
+}
+
+// Azul's 32-bit installer writes "Zulu 32-bit" in the 32-bit view: the
+// 64-bit launcher's 32-bit pass finds it there and hands the launch to
+// launcher32.exe, which finds it in its own view and runs it.
+TEST(ZuluThirtyTwoBit, IsFoundByBothLaunchers) {
+    const TestApplication app{L"zulu32"};
+    const TestRuntime runtime32{testsupport::JvmVariant::Complete, mainScript(),
+                                kSixtyFourBitBuild ? testsupport::RuntimeBuild::ThirtyTwoBit
+                                                   : testsupport::RuntimeBuild::ThisBuild};
+    fixtures::RegistryKeys keys;
+    ASSERT_TRUE(registerRuntime(keys, KEY_WOW64_32KEY, L"Azul Systems\\Zulu 32-bit\\", L"zulu-8", L"",
+                                L"InstallationPath", runtime32.home() + L"\\",
+                                {{L"CurrentVersion", L"8.0.392"}, {L"MajorVersion", DWORD{8}}, {L"MinorVersion", DWORD{0}}}));
+    std::vector<SettingsEntry> settings = {runtimeSetting(L"Minimum Version", L"1.8.0_60"),
+                                           {L"Class Path", L"Class Path", L"C:\\app\\app.jar"}};
+    if (kSixtyFourBitBuild) {
+        testsupport::copyFile(testsupport::thirtyTwoBitBuildFolder() + L"\\launcher32.exe", app.folder / L"app32.exe");
+        settings.push_back({L"Application", L"Pair Product", app.folder / L"app32.exe"});
+        settings.push_back({L"Application", L"Pair Return Code", L"Yes"});
+        // launcher32.exe reads its own settings file, named after it.
+        app.writeSettings(settings);
+        testsupport::copyFile(app.settingsFile, app.folder / L"app32.ini");
+    } else {
+        app.writeSettings(settings);
+    }
+
+    const Launched launched = launchRecorded(app.executable, app.folder.path());
+    EXPECT_EQ(launched.outcome.exitCode, 0u);
+    EXPECT_EQ(launched.outcome.missingRuntimeDialogs, 0);
+    const auto line = runtimeLine(launched.lines, L"Azul Systems\\Zulu 32-bit\\", L"zulu-8");
+    ASSERT_TRUE(line) << e2e::printed(launched.lines);
+    EXPECT_EQ((*line)["view"], L"32-bit");
+    EXPECT_EQ((*line)["admitted"], L"yes");
+    EXPECT_EQ((*line)["version"], L"1.8.0.392");
+    if (kSixtyFourBitBuild) {
+        EXPECT_EQ(e2e::onlyLineAbout(launched.lines, "paired executable")["started"], L"yes");
+    }
+    // The 64-bit launcher waited for launcher32.exe, whose main has run.
+    EXPECT_TRUE(runtime32.record().mainArguments());
 }
 
 } // namespace
