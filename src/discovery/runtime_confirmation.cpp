@@ -5,6 +5,7 @@
 
 #include "config/settings_file.h"
 #include "config/settings_paths.h"
+#include "discovery/java_home_vm.h"
 #include "discovery/missing_runtime_dialog.h"
 #include "discovery/runtime_requirement.h"
 #include "platform/full_path.h"
@@ -25,8 +26,10 @@ bool Launcher::chooseRuntimeInDialog() {
     record.note("missing-runtime dialog",
                 {{"result", "ok"}, {"folder", dialog.chosenFolder}, {"library", jvmLibraryPath}});
     checkJvmArchitecture();
-    record.note("runtime chosen",
-                {{"source", "dialog"}, {"library", jvmLibraryPath}, {"paired-executable", usePairedExecutable}});
+    // The settings' own IBM rule stands in ibmRuntime for a folder that does not tell.
+    ibmRuntime = ibmRuntimeOfHome(Marked(dialog.chosenFolder), ibmRuntime);
+    record.note("runtime chosen", {{"source", "dialog"}, {"library", jvmLibraryPath}, {"ibm", ibmRuntime},
+                                   {"paired-executable", usePairedExecutable}});
     saveRuntimeFolder(dialog.chosenFolder);
     return true;
 }

@@ -5,6 +5,7 @@
 
 #include "config/settings_paths.h"
 #include "discovery/installer_version.h"
+#include "discovery/java_home_vm.h"
 #include "discovery/jvm_library.h"
 #include "discovery/runtime_ranking.h"
 #include "platform/full_path.h"
@@ -160,11 +161,19 @@ void recordRanking(const Launcher& launcher, platform::RegistryView view,
                                     {"version", chosen.version.parts}, {"home", chosen.javaHome}});
 }
 
+// The runtime is taken: whether it is an IBM one is told by its home,
+// wherever it was found; where the home tells nothing, by its registry key,
+// or, of a runtime found elsewhere, by settings that admit nothing else.
+bool takeRuntime(Launcher& launcher, const Marked<std::wstring>& home, const char* source,
+                 const Marked<bool>& serverVm, const Marked<bool>& ibmOtherwise) {
+    launcher.ibmRuntime = ibmRuntimeOfHome(home, ibmOtherwise);
+    if (launcher.record.enabled()) recordChosen(launcher, source, serverVm);
+    return true;
+}
+
 } // namespace
 
 bool Launcher::findJavaRuntime() {
-    // Whether the runtime is an IBM one is known from its registry key; of a
-    // runtime found anywhere else only when the settings admit nothing else.
     const Marked<bool> onlyIbmAdmitted = madeOf(allowIbm.value && !allowSun.value && !allowJRockit.value, allowIbm,
                                                 allowSun, allowJRockit);
     ibmRuntime = onlyIbmAdmitted;
@@ -178,8 +187,7 @@ bool Launcher::findJavaRuntime() {
         record.note("runtime search", {{"step", "jre-path"}, {"home", home}, libraryFound(jvmLibraryPath)});
         if (!jvmLibraryPath.value.empty()) {
             checkJvmArchitecture();
-            recordChosen(*this, "jre-path", madeOf(serverVm, home));
-            return true;
+            return takeRuntime(*this, home, "jre-path", madeOf(serverVm, home), onlyIbmAdmitted);
         }
     } else {
         record.note("runtime search", {{"step", "jre-path"}, {"home", "not-set"}});
@@ -203,10 +211,8 @@ bool Launcher::findJavaRuntime() {
                                                {"folder", folder},
                                                RecordFact::orNone("home", home),
                                                libraryFound(jvmLibraryPath)});
-            if (!jvmLibraryPath.value.empty()) {
-                recordChosen(*this, "executable-folder", Marked(serverVm));
-                return true;
-            }
+            if (!jvmLibraryPath.value.empty())
+                return takeRuntime(*this, Marked(home), "executable-folder", Marked(serverVm), onlyIbmAdmitted);
         }
     }
 
@@ -220,10 +226,8 @@ bool Launcher::findJavaRuntime() {
     if (!home.empty()) {
         bool serverVm = false;
         jvmLibraryPath = Marked(resolveJvmLibrary(home, jvmType.value, serverVm));
-        if (!jvmLibraryPath.value.empty()) {
-            recordChosen(*this, "registry", Marked(serverVm));
-            return true;
-        }
+        if (!jvmLibraryPath.value.empty())
+            return takeRuntime(*this, Marked(home), "registry", Marked(serverVm), ibmRuntime);
         record.note("runtime search", {{"step", "registry"}, {"home", home}, {"library", "none"}});
     }
 
