@@ -1,9 +1,9 @@
 #include "branding.h"
 
+#include "config/md5.h"
+#include "config/rc4.h"
 #include "jar_file.h"
-#include "md5.h"
 #include "pe_image.h"
-#include "rc4.h"
 #include "resource_tree.h"
 #include "text.h"
 

@@ -1,6 +1,6 @@
 #include "config/embedded_resources.h"
 
-#include "platform/cryptography.h"
+#include "config/rc4.h"
 #include "platform/utf16.h"
 
 std::string loadResourceBytes(platform::ModuleHandle module, unsigned id, platform::LanguageId userLanguage) {
@@ -23,9 +23,8 @@ std::string loadResourceBytes(unsigned id) { return loadResourceBytes(nullptr, i
 
 std::wstring decipherResource(unsigned id, std::string_view keyText) {
     std::string bytes = loadResourceBytes(id);
-    // Without the resource the result is empty whatever the key: the
-    // provider is not even loaded, which keeps a plain launch cheap.
+    // Without the resource the result is empty whatever the key.
     if (bytes.empty()) return {};
-    if (!platform::decipherWithKeyText(keyText, bytes)) return {};
+    decipherWithKeyText(keyText, bytes);
     return fromUtf16LittleEndian(bytes);
 }

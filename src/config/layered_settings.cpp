@@ -1,4 +1,5 @@
 #include "config/embedded_resources.h"
+#include "config/embedded_settings.h"
 #include "core/launcher.h"
 #include "platform/text.h"
 
@@ -10,7 +11,17 @@ std::wstring Launcher::loadEmbeddedSettingsText() const {
     return decipherResource(kEmbeddedSettingsResource, platform::toThreadAnsi(keyText));
 }
 
-// Each store deciphers and parses anew: nothing is kept between stores.
+// The resources never change while the launcher runs, and upgradeCode is
+// read before the first store: the text is deciphered and parsed once, on
+// the first store, and every store gets its own copy of the table.
+const EmbeddedSettings& Launcher::embeddedSettings() const {
+    if (!embeddedTable) {
+        embeddedTable = parseEmbeddedSettings(loadEmbeddedSettingsText());
+        record.note("embedded settings", {{"sections", embeddedTable->sections().size()}});
+    }
+    return *embeddedTable;
+}
+
 LayeredSettingsFile Launcher::openLayeredSettings(const std::wstring& path) const {
-    return LayeredSettingsFile(path, parseEmbeddedSettings(loadEmbeddedSettingsText()), record);
+    return LayeredSettingsFile(path, embeddedSettings(), record);
 }

@@ -82,6 +82,7 @@ bool Launcher::readSettingsFrom(const std::wstring& executable, const std::wstri
         upgradeCode = product.readValue(kProductSection, L"Upgrade Code");
         productName = product.readValue(kProductSection, L"Product Name");
     }
+    embeddedTable.reset();  // deciphered anew with this upgrade code
 
     const LayeredSettingsFile settings = openLayeredSettings(settingsFile);
     minimumVersion = settings.readMarked(kRuntimeSection, L"Minimum Version").map(minimumVersionSetting);

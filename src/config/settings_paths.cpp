@@ -63,13 +63,18 @@ std::wstring productFolderName(const std::wstring& productName) {
 
 } // namespace
 
-std::wstring perUserSettingsFilePath(const std::wstring& executable, const std::wstring& productName,
-                                     const std::wstring& productCode, bool createFolders) {
-    if (executable.empty()) return {};
-    std::wstring path = platform::environmentVariable(L"APPDATA").value_or(L"");
-    path += L"\\" + productFolderName(productName);
+std::wstring productFolderPath(const std::wstring& root, const std::wstring& productName,
+                              const std::wstring& productCode, bool createFolders) {
+    std::wstring path = root + L"\\" + productFolderName(productName);
     if (createFolders) (void)platform::createDirectory(path);
     path += L"\\" + productCode;
     if (createFolders) (void)platform::createDirectory(path);
-    return path + L"\\" + perUserBaseName(executable);
+    return path;
+}
+
+std::wstring perUserSettingsFilePath(const std::wstring& executable, const std::wstring& productName,
+                                     const std::wstring& productCode, bool createFolders) {
+    if (executable.empty()) return {};
+    const std::wstring appData = platform::environmentVariable(L"APPDATA").value_or(L"");
+    return productFolderPath(appData, productName, productCode, createFolders) + L"\\" + perUserBaseName(executable);
 }

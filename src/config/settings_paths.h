@@ -29,6 +29,12 @@ struct LauncherFiles {
 // settingsFilePathFor(executablePath(messageOwner)).
 [[nodiscard]] std::optional<std::wstring> settingsFilePath(const MessageOwner& messageOwner);
 
+// An application's folder under a per-user root (APPDATA, LOCALAPPDATA):
+// root\<product name without \?"|><:/*>\<product code>. With createFolders
+// the two folders are created on the way.
+[[nodiscard]] std::wstring productFolderPath(const std::wstring& root, const std::wstring& productName,
+                                             const std::wstring& productCode, bool createFolders);
+
 // The per-user settings file of an executable:
 // APPDATA\<product name without \?"|><:/*>\<product code>\<base name>.ini.
 // With createFolders the two folders are created on the way. Empty when the

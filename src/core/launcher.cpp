@@ -12,6 +12,7 @@ Launcher::~Launcher() {
         javaVm = nullptr;
         record.note("teardown", {{"step", "vm-destroyed"}});
     }
+    settleStartupCache();
     forgetVmExit();
     closeInstanceChannel();
     mainStartedEvent = platform::Event();

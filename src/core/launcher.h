@@ -19,6 +19,7 @@
 #include "platform/threads.h"
 #include "splash/pending_call.h"
 #include "splash/splash_window.h"
+#include "vmoptions/startup_cache.h"
 #include "vmoptions/vm_option_list.h"
 
 #include <jni.h>
@@ -61,6 +62,8 @@ public:
     // The settings text embedded in the executable, deciphered with the key
     // text that upgradeCode deciphers; empty without embedded settings.
     [[nodiscard]] std::wstring loadEmbeddedSettingsText() const;
+    // The table of that text, made on the first call and kept for the launch.
+    [[nodiscard]] const EmbeddedSettings& embeddedSettings() const;
     // A layered store on the settings file, its embedded table filled.
     [[nodiscard]] LayeredSettingsFile openLayeredSettings(const std::wstring& path) const;
 
@@ -95,6 +98,8 @@ public:
     // Parameters"; reads the output settings and appends "Cmd" to the
     // arguments. False (after message 209) for an empty class path.
     bool assembleVmOptions();
+    // assembleVmOptions with a given settings file.
+    bool assembleVmOptionsFrom(const std::wstring& settingsFile);
     // One token of "Virtual Machine Parameters": unquoted, a memory share
     // rewritten, its stack size noted, appended to the working list.
     void addVmParameter(Marked<std::wstring> token, std::vector<Marked<std::wstring>>& workingList);
@@ -106,6 +111,16 @@ public:
     // Appends each name a relative or wildcard class path entry resolves to,
     // followed by ";", to the class path text.
     void expandClassPathEntry(const std::wstring& entry, std::wstring& classPath);
+    // When "Startup Cache" asks for it and the runtime can have one: the
+    // options that map the application's archive, or make it at exit.
+    void offerStartupCache();
+    // Once the VM has ended (its exit hook, or after DestroyJavaVM): an
+    // archive the VM made takes its name, with its checksum beside it.
+    // Any thread, any number of times; the first call does the work.
+    void settleStartupCache();
+    // The runtime's version: the registry entry's that chose it, else the
+    // "release" file's in its home; nullopt when neither tells.
+    [[nodiscard]] std::optional<std::wstring> runtimeVersionText() const;
     // The launcher's folder with its trailing backslash; empty (after message
     // 208) when the launcher's path is unavailable.
     [[nodiscard]] std::wstring launcherDirectory() const;
@@ -209,6 +224,8 @@ public:
     std::wstring productName;
     std::wstring productCode;
     std::wstring upgradeCode;
+    // The embedded settings, once deciphered; see embeddedSettings().
+    mutable std::optional<EmbeddedSettings> embeddedTable;
     VmOptionList vmOptions;
     Marked<std::vector<std::wstring>> preferredVersions;
     Marked<std::wstring> jrePath;
@@ -237,6 +254,10 @@ public:
     // The chosen runtime is an IBM one: after main its VM thread waits for
     // the VM to end the process.
     Marked<bool> ibmRuntime{false};
+    // "Startup Cache" of [Java Runtime Environment] is ‹Yes› in any case.
+    bool startupCacheRequested = false;
+    RuntimeVersion registryRuntimeVersion;  // unset unless the registry chose the runtime
+    StartupCache startupCache;
     CreateJavaVmFunction createJavaVmEntry = nullptr;
     GetDefaultJavaVmInitArgsFunction defaultInitArgsEntry = nullptr;
     FindClassFromBootLoaderFunction findBootClassEntry = nullptr;

@@ -57,6 +57,7 @@ std::int32_t Launcher::run() {
     // After an empty class path (already reported) the VM is still created
     // with the options gathered so far.
     (void)assembleVmOptions();
+    offerStartupCache();
     return runVmThread();
 }
 

@@ -1,13 +1,10 @@
 #include "discovery/installer_version.h"
 
+#include "discovery/runtime_release.h"
+
 #include <limits>
 
 namespace {
-
-// 17 for 17.0.8, 8 for 1.8.0.392.
-std::int32_t featureRelease(const RuntimeVersion& version) {
-    return version.parts[0] == 1 ? version.parts[1] : version.parts[0];
-}
 
 std::optional<RuntimeVersion> fromParts(const InstallerVersionValues& values) {
     if (values.currentVersion) {

@@ -23,6 +23,7 @@ bool Launcher::chooseRuntimeInDialog() {
         return false;
     }
     jvmLibraryPath = Marked(dialog.chosenJvmLibrary);
+    registryRuntimeVersion = {};  // its version is the chosen folder's own
     record.note("missing-runtime dialog",
                 {{"result", "ok"}, {"folder", dialog.chosenFolder}, {"library", jvmLibraryPath}});
     checkJvmArchitecture();

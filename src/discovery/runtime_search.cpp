@@ -270,6 +270,7 @@ std::wstring Launcher::searchRegistry(platform::RegistryView view) {
     // A runtime of that view is run by the paired executable.
     if (view == platform::RegistryView::ThirtyTwoBit) usePairedExecutable = madeOf(true, pairedExecutable);
     ibmRuntime = Marked(selected.family == ProviderFamily::Ibm);
+    registryRuntimeVersion = selected.version;
     return selected.javaHome;
 }
 

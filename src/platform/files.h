@@ -27,6 +27,30 @@ struct FileIdentity {
 // shared with every other user; nullopt when it cannot be opened.
 [[nodiscard]] std::optional<FileIdentity> fileIdentity(const std::wstring& path);
 
+// What tells one version of a file from another: its size, its last-write
+// time (FILETIME units) and its identity, read through one handle
+// (GetFileInformationByHandle); folder is set for a folder.
+struct FileFacts {
+    std::uint64_t size = 0;
+    std::uint64_t lastWriteTime = 0;
+    FileIdentity identity;
+    bool folder = false;
+};
+// nullopt when the file or folder cannot be opened.
+[[nodiscard]] std::optional<FileFacts> fileFacts(const std::wstring& path);
+
+// The separator of the JVM's path lists (class path, module path): ";" on
+// Windows, ":" for the host's JVM.
+#ifdef _WIN32
+inline constexpr wchar_t kPathListSeparator = L';';
+#else
+inline constexpr wchar_t kPathListSeparator = L':';
+#endif
+
+// A path as the runtime's own file functions read it in an option:
+// unchanged on Windows; with slashes for the host's JVM.
+[[nodiscard]] std::wstring runtimeFilePath(const std::wstring& path);
+
 // FindFirstFileW on the full path: true when the name exists, as a file or as a
 // folder. The search handle is closed at once.
 [[nodiscard]] bool pathExists(const std::wstring& path);
@@ -49,6 +73,15 @@ bool forEachDirectoryMatch(const std::wstring& pattern,
                            const std::function<void(const std::wstring& name)>& visit);
 
 bool setCurrentDirectory(const std::wstring& path);
+// Clears a file's read-only attribute (the JVM makes its archives
+// read-only, and DeleteFileW refuses such a file).
+void makeWritable(const std::wstring& path);
+// MoveFileExW without replacing: false when the target exists (or the move
+// failed otherwise), so that of two processes only one takes a name.
+[[nodiscard]] bool renameIfAbsent(const std::wstring& from, const std::wstring& to);
+// A new file (CREATE_ALWAYS) holding exactly these bytes; false when it could
+// not be made or written whole.
+[[nodiscard]] bool writeWholeFile(const std::wstring& path, std::string_view bytes);
 // CreateDirectoryW / RemoveDirectoryW; on failure lastError() holds the code.
 bool createDirectory(const std::wstring& path);
 bool removeDirectory(const std::wstring& path);

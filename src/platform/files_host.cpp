@@ -49,6 +49,23 @@ std::optional<FileIdentity> fileIdentity(const std::wstring& path) {
     return FileIdentity{static_cast<std::uint32_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
 }
 
+std::optional<FileFacts> fileFacts(const std::wstring& path) {
+    struct stat info {};
+    if (stat(host::toNativePath(path).c_str(), &info) != 0) {
+        setLastError(windowsErrorOf(errno));
+        return std::nullopt;
+    }
+    FileFacts facts;
+    facts.size = static_cast<std::uint64_t>(info.st_size);
+    facts.lastWriteTime = static_cast<std::uint64_t>(info.st_mtim.tv_sec) * 10000000u +
+                          static_cast<std::uint64_t>(info.st_mtim.tv_nsec) / 100u;
+    facts.identity = {static_cast<std::uint32_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
+    facts.folder = S_ISDIR(info.st_mode);
+    return facts;
+}
+
+std::wstring runtimeFilePath(const std::wstring& path) { return host::fromUtf8(host::toNativePath(path)); }
+
 PathProbe probePath(const std::wstring& path) {
     struct stat info {};
     if (stat(host::toNativePath(path).c_str(), &info) == 0) return {true, 0};
@@ -93,6 +110,31 @@ bool removeDirectory(const std::wstring& path) {
     if (rmdir(host::toNativePath(path).c_str()) == 0) return true;
     setLastError(windowsErrorOf(errno));
     return false;
+}
+
+// A file's mode does not keep it from being removed here.
+void makeWritable(const std::wstring&) {}
+
+// link() fails when the target exists, as MoveFileExW without
+// MOVEFILE_REPLACE_EXISTING does; the source goes once the target holds it.
+bool renameIfAbsent(const std::wstring& from, const std::wstring& to) {
+    const std::string source = host::toNativePath(from);
+    if (link(source.c_str(), host::toNativePath(to).c_str()) != 0) {
+        setLastError(windowsErrorOf(errno));
+        return false;
+    }
+    (void)unlink(source.c_str());
+    return true;
+}
+
+bool writeWholeFile(const std::wstring& path, std::string_view bytes) {
+    const int fd = ::open(host::toNativePath(path).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        setLastError(windowsErrorOf(errno));
+        return false;
+    }
+    const bool whole = write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
+    return ::close(fd) == 0 && whole;
 }
 
 namespace {

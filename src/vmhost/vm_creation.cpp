@@ -21,6 +21,9 @@ namespace {
 // The record in which the exit hook notes the code the VM ends the process
 // with: the VM calls it with nothing but the code.
 std::atomic<const LaunchRecord*> exitRecord{nullptr};
+// The launcher whose start-up archive the VM may be writing: HotSpot calls
+// the exit hook after its own exit work, the archive's included.
+std::atomic<Launcher*> exitingLauncher{nullptr};
 
 // Hooks the VM calls on exit and abort; each returns at once so that the VM
 // goes on with its own exit or abort, but for the exit of a launcher helper
@@ -28,6 +31,7 @@ std::atomic<const LaunchRecord*> exitRecord{nullptr};
 void JNICALL vmExitHook(jint code) {
     HelperExitWatch::onVmExit();  // which ends the process itself when the helper gave up
     if (const LaunchRecord* record = exitRecord.load()) record->note("exit", {{"code", code}, {"reason", "System.exit"}});
+    if (Launcher* launcher = exitingLauncher.load()) launcher->settleStartupCache();
 }
 void JNICALL vmAbortHook() {
     if (const LaunchRecord* record = exitRecord.load()) record->note("vm", {{"aborted", true}});
@@ -89,6 +93,8 @@ std::int32_t Launcher::runVmThread() {
 void Launcher::forgetVmExit() {
     const LaunchRecord* ours = &record;
     exitRecord.compare_exchange_strong(ours, nullptr);
+    Launcher* self = this;
+    exitingLauncher.compare_exchange_strong(self, nullptr);
 }
 
 std::uint32_t Launcher::vmThreadMain(void* argument) {
@@ -116,6 +122,7 @@ bool Launcher::createVm() {
     arguments.options = options.data();
     arguments.ignoreUnrecognized = JNI_FALSE;
 
+    if (!startupCache.files.pending.empty()) exitingLauncher = this;
     if (record.enabled()) {
         exitRecord = &record;
         record.note("vm creation", {{"library", jvmLibraryPath}, {"options", vmOptions.size()},

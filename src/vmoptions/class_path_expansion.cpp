@@ -26,6 +26,6 @@ void Launcher::expandClassPathEntry(const std::wstring& entry, std::wstring& cla
     platform::forEachDirectoryMatch(pattern, [&](const std::wstring& name) {
         classPath += namePrefix;
         classPath += name;
-        classPath += L';';
+        classPath += platform::kPathListSeparator;
     });
 }

@@ -4,6 +4,7 @@
 #include "config/settings_paths.h"
 #include "config/settings_switches.h"
 #include "core/messages.h"
+#include "platform/files.h"
 #include "vmoptions/option_text.h"
 #include "vmoptions/path_rules.h"
 #include "vmoptions/vm_parameter_tokens.h"
@@ -19,15 +20,18 @@ const wchar_t kApplicationSection[] = L"Application";
 // How many names an entry added to the class path text: each ends with ";".
 std::size_t namesAdded(const std::wstring& classPath, std::size_t lengthBefore) {
     return static_cast<std::size_t>(std::count(classPath.begin() + static_cast<std::ptrdiff_t>(lengthBefore),
-                                               classPath.end(), L';'));
+                                               classPath.end(), platform::kPathListSeparator));
 }
 
 } // namespace
 
 bool Launcher::assembleVmOptions() {
     const auto settingsPath = settingsFilePath(messageOwner());
-    if (!settingsPath) return false;
-    const LayeredSettingsFile settings = openLayeredSettings(*settingsPath);
+    return settingsPath && assembleVmOptionsFrom(*settingsPath);
+}
+
+bool Launcher::assembleVmOptionsFrom(const std::wstring& settingsFile) {
+    const LayeredSettingsFile settings = openLayeredSettings(settingsFile);
 
     const Marked<std::wstring> classPathSetting = settings.readMarked(kClassPathSection, L"Class Path");
     std::wstring classPath;
@@ -41,18 +45,16 @@ bool Launcher::assembleVmOptions() {
             expandClassPathEntry(piece, classPath);
         } else {
             classPath += piece;
-            classPath += L';';
+            classPath += platform::kPathListSeparator;
         }
         if (record.enabled())
             record.note("class path entry", {{"entry", madeOf(piece, classPathSetting)},
                                              {"searched", searched},
                                              {"names", namesAdded(classPath, lengthBefore)}});
     }
-    const Marked<std::wstring> embeddedJar = settings.readMarked(kApplicationSection, L"Embedded Jar");
-    if (isYesInAnyCase(embeddedJar.value)) {
-        classPath = executablePath(messageOwner()).value_or(std::wstring()) + L';' + classPath;
-        record.note("class path entry",
-                    {RecordFact("entry", "the-executable").withheldIf(embeddedJar.embedded), {"from", L"Embedded Jar"}});
+    if (isYesInAnyCase(settings.readValue(kApplicationSection, L"Embedded Jar"))) {
+        classPath = executablePath(messageOwner()).value_or(std::wstring()) + platform::kPathListSeparator + classPath;
+        record.note("class path entry", {{"entry", "the-executable"}, {"from", L"Embedded Jar"}});
     }
     if (classPath.empty()) {
         showErrorMessage(messageOwner(), MessageId::ClassPathMissing);
@@ -60,7 +62,7 @@ bool Launcher::assembleVmOptions() {
     }
 
     std::vector<Marked<std::wstring>> workingList;
-    workingList.push_back(madeOf(L"-Djava.class.path=" + classPath, classPathSetting, embeddedJar));
+    workingList.push_back(madeOf(L"-Djava.class.path=" + classPath, classPathSetting));
     classPath.clear();
     const Marked<std::wstring> parameters = settings.readMarked(kRuntimeSection, L"Virtual Machine Parameters");
     for (std::wstring& token : splitVmParameters(parameters.value))
@@ -71,6 +73,8 @@ bool Launcher::assembleVmOptions() {
         expandEnvironmentVariables(option.value);
         appendVmOption(option.map(toAnsi), index == 0 ? L"Class Path" : L"Virtual Machine Parameters");
     }
+
+    startupCacheRequested = isYesInAnyCase(settings.readValue(kRuntimeSection, L"Startup Cache"));
 
     outputFile = settings.readMarked(kApplicationSection, L"Output File");
     if (!outputFile.value.empty()) expandEnvironmentVariables(outputFile.value);

@@ -1,10 +1,10 @@
 // The branded image made from the sample executables: what changes, what
 // stays, and the launchers the tool refuses.
 #include "branding.h"
+#include "config/rc4.h"
 #include "brand_fixtures.h"
 #include "jar_file.h"
 #include "pe_image.h"
-#include "rc4.h"
 #include "resource_tree.h"
 #include "text.h"
 
@@ -145,10 +145,10 @@ TEST_P(BrandedSample, ReplacesIconVersionAndSettingsAndKeepsTheOtherResources) {
     const auto* settingsResource = after->find(brand::kRcDataType, brand::kEmbeddedSettingsResource);
     ASSERT_TRUE(keyResource && settingsResource);
     const std::u16string keyText =
-        brand::fromUtf16LittleEndian(brand::encipherWithKeyText("{UPGRADE-CODE}", keyResource->languages[0].data));
+        brand::fromUtf16LittleEndian(encipherWithKeyText("{UPGRADE-CODE}", keyResource->languages[0].data));
     EXPECT_EQ(keyText.size(), 32u);
     const std::u16string settings = brand::fromUtf16LittleEndian(
-        brand::encipherWithKeyText(brand::encodeUtf8(keyText), settingsResource->languages[0].data));
+        encipherWithKeyText(brand::encodeUtf8(keyText), settingsResource->languages[0].data));
     EXPECT_EQ(settings, u"[Java Runtime Environment]\r\nMain Class=com.acme.Viewer\r\n");
 
     // Everything else is as it was.

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
 
 namespace {
 
@@ -157,20 +158,24 @@ INSTANTIATE_TEST_SUITE_P(Codes, WrongUpgradeCode,
                                          EmptyLayerCase{"Other", "{11111111-2222-3333-4444-555555555555}"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// The cipher's provider is loaded only by a launcher that carries embedded
-// settings; once loaded it stays.
-TEST(EmbeddedSettingsProvider, IsLoadedOnlyWhenTheExecutableCarriesThem) {
+// The launcher deciphers its embedded settings itself: a branded launch loads
+// no cryptographic provider, nor any module that a plain launch does not.
+TEST(EmbeddedSettingsCipher, LoadsNoModuleThatAPlainLaunchDoesNot) {
     const std::wstring settingsFile =
         L"Main Class=com.example.App\r\n[Class Path]\r\nClass Path=C:\\app\\app.jar\r\n";
     EmbeddedLaunch plain(L"", kUpgradeCode, settingsFile);
     EXPECT_EQ(plain.run().exitCode, 0u);
     ASSERT_TRUE(plain.record().has("modules"));
     EXPECT_TRUE(loaded(plain.record(), L"kernel32.dll")) << "the record lists the modules";
-    EXPECT_FALSE(loaded(plain.record(), L"rsaenh.dll"));
 
     EmbeddedLaunch embedded(kEmbeddedSettings, kUpgradeCode, L"");
     EXPECT_EQ(embedded.run().exitCode, 0u);
-    EXPECT_TRUE(loaded(embedded.record(), L"rsaenh.dll"));
+    ASSERT_TRUE(embedded.record().foundClass(L"com/example/App")) << "the embedded settings were read";
+    EXPECT_FALSE(loaded(embedded.record(), L"rsaenh.dll"));
+    const auto plainModules = plain.record().loadedModules();
+    const std::set<std::wstring> plainSet(plainModules.begin(), plainModules.end());
+    for (const auto& module : embedded.record().loadedModules())
+        EXPECT_TRUE(plainSet.count(module)) << testsupport::utf8(module) << " loaded only by the branded launch";
 }
 
 } // namespace

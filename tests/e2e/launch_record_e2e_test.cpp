@@ -12,6 +12,8 @@
 #include "support/driver/window_driver.h"
 #include "support/test_files.h"
 #include "support/test_runtime.h"
+#include "vmoptions/archive_checksum.h"
+#include "vmoptions/startup_cache.h"
 
 #include <gtest/gtest.h>
 
@@ -649,6 +651,157 @@ TEST(LaunchRecord, VariableReachesNeitherTheApplicationNorThePairedExecutable) {
     EXPECT_EQ(pair["path"], paired.folder / L"app32.exe");
     EXPECT_EQ(pair["started"], L"yes");
     EXPECT_EQ(lines.back()["reason"], L"paired-executable-exit-code");
+}
+
+// ---- the start-up cache ----
+
+struct StartupCacheCase {
+    const char* name;
+    std::string release;          // the runtime's release file; empty: none
+    std::wstring setting = L"Yes";
+    bool service = false;
+    bool unwritableFolder = false;
+    // The cache options of the first launch, as prefixes; of the second,
+    // once an archive with its check file exists. Empty: none at all.
+    std::vector<std::wstring> making;
+    std::vector<std::wstring> mapping;
+    const char* refusal = nullptr;  // the record's reason when none is offered
+};
+
+const std::vector<StartupCacheCase> kStartupCacheCases = {
+    {"Java17", "JAVA_VERSION=\"17.0.15\"\n", L"Yes", false, false,
+     {L"-Xlog:cds*=off", L"-Xlog:cds*:file=\"", L"-XX:ArchiveClassesAtExit="},
+     {L"-Xlog:cds*=off", L"-Xlog:cds*:file=\"", L"-XX:SharedArchiveFile="}},
+    {"Java13InAnyCase", "IMPLEMENTOR=\"x\"\nJAVA_VERSION=\"13\"\n", L"yES", false, false,
+     {L"-Xlog:cds*=off", L"-Xlog:cds*:file=\"", L"-XX:ArchiveClassesAtExit="},
+     {L"-Xlog:cds*=off", L"-Xlog:cds*:file=\"", L"-XX:SharedArchiveFile="}},
+    {"Java21", "JAVA_VERSION=\"21.0.2\"\r\n", L"Yes", false, false,
+     {L"-Xlog:cds*=off", L"-Xlog:cds*:file=\"", L"-XX:+AutoCreateSharedArchive", L"-XX:SharedArchiveFile="},
+     {L"-Xlog:cds*=off", L"-Xlog:cds*:file=\"", L"-XX:+AutoCreateSharedArchive", L"-XX:SharedArchiveFile="}},
+    {"Java25", "JAVA_VERSION=\"25.0.3\"\n", L"Yes", false, false,
+     {L"-Xlog:cds*=off", L"-Xlog:aot*=off", L"-Xlog:aot*,cds*:file=\"", L"-XX:AOTCacheOutput="},
+     {L"-Xlog:cds*=off", L"-Xlog:aot*=off", L"-Xlog:aot*,cds*:file=\"", L"-XX:AOTCache="}},
+    {"Java11", "JAVA_VERSION=\"11.0.22\"\n", L"Yes", false, false, {}, {}, "runtime-too-old"},
+    {"Java8", "JAVA_VERSION=\"1.8.0_392\"\n", L"Yes", false, false, {}, {}, "runtime-too-old"},
+    {"NoReleaseFile", "", L"Yes", false, false, {}, {}, "unknown-version"},
+    {"ReleaseWithoutVersion", "JAVA_VERSION=\"\"\n", L"Yes", false, false, {}, {}, "unknown-version"},
+    {"Service", "JAVA_VERSION=\"17.0.15\"\n", L"Yes", true, false, {}, {}, "service"},
+    {"SettingOff", "JAVA_VERSION=\"17.0.15\"\n", L"No", false, false, {}, {}, nullptr},
+    {"UnwritableFolder", "JAVA_VERSION=\"25.0.3\"\n", L"Yes", false, true, {}, {}, "folder-not-writable"},
+};
+
+class StartupCacheOptions : public testing::TestWithParam<StartupCacheCase> {};
+
+std::vector<std::wstring> cacheOptions(const RuntimeRecord& runtime, const std::vector<std::wstring>& before) {
+    std::vector<std::wstring> options;
+    for (const auto& option : runtime.options())
+        if (option.text != L"abort" && option.text != L"exit") options.push_back(option.text);
+    EXPECT_GE(options.size(), before.size());
+    EXPECT_TRUE(std::equal(before.begin(), before.end(), options.begin())) << "the options before stay as they were";
+    return {options.begin() + static_cast<std::ptrdiff_t>(std::min(before.size(), options.size())), options.end()};
+}
+
+void expectPrefixes(const std::vector<std::wstring>& options, const std::vector<std::wstring>& prefixes) {
+    ASSERT_EQ(options.size(), prefixes.size());
+    for (std::size_t i = 0; i < options.size(); ++i)
+        EXPECT_EQ(options[i].rfind(prefixes[i], 0), 0u) << testsupport::utf8(options[i]);
+}
+
+TEST_P(StartupCacheOptions, AreThoseOfTheRuntimesVersionRange) {
+    const StartupCacheCase& c = GetParam();
+    TestApplication app{L"cache"};
+    TestRuntime runtime{testsupport::JvmVariant::Complete, mainScript()};
+    if (!c.release.empty()) testsupport::writeFile(runtime.home() + L"\\release", c.release);
+    std::vector<SettingsEntry> entries = {{L"Java Runtime Environment", L"JRE Path", runtime.home()},
+                                          {L"Class Path", L"Class Path", L"C:\\app\\app.jar"},
+                                          {L"Java Runtime Environment", L"Virtual Machine Parameters", L"-Xmx64m"},
+                                          {L"Java Runtime Environment", L"Startup Cache", c.setting}};
+    if (c.service) entries.push_back({L"Application", L"Application Type", L"service"});
+    app.writeSettings(entries);
+    TempFolder local{L"localappdata"};
+    TempFolder records{L"records"};
+    std::wstring localAppData = local.path();
+    if (c.unwritableFolder) {
+        localAppData = local / L"a-file";
+        testsupport::writeFile(localAppData, "not a folder");
+    }
+    const std::vector<std::wstring> before = {L"-Djava.class.path=C:\\app\\app.jar;", L"-Xmx64m"};
+
+    const std::wstring firstRecord = records / L"first.log";
+    const Observed first = launch(app.executable, app.folder.path(), &runtime, firstRecord,
+                                  {{L"LOCALAPPDATA", localAppData}});
+    EXPECT_EQ(first.outcome.exitCode, 0u);
+    const auto lines = parseLaunchRecord(testsupport::readFile(firstRecord));
+    const auto cacheLines = linesAbout(lines, "startup cache");
+    const auto options = cacheOptions(first.runtime, before);
+    if (c.making.empty()) {
+        EXPECT_TRUE(options.empty()) << testsupport::utf8(options.front());
+        if (c.refusal) {
+            ASSERT_EQ(cacheLines.size(), 1u) << printed(lines);
+            EXPECT_EQ(cacheLines[0]["used"], L"no");
+            EXPECT_EQ(cacheLines[0]["reason"], testsupport::wide(c.refusal));
+        } else {
+            EXPECT_TRUE(cacheLines.empty()) << printed(lines);
+        }
+        return;
+    }
+    expectPrefixes(options, c.making);
+    ASSERT_EQ(cacheLines.size(), 2u) << printed(lines);
+    const std::wstring pending = cacheLines[0]["making"];
+    const std::wstring folder = local.path() + L"\\" + app.productName + L"\\" + app.productCode + L"\\cache\\";
+    EXPECT_EQ(pending.rfind(folder, 0), 0u) << testsupport::utf8(pending);
+    EXPECT_EQ(options.back(), options.back().substr(0, options.back().find(L'=') + 1) + pending);
+    // The test runtime writes no archive: nothing takes the final name.
+    EXPECT_EQ(cacheLines[1]["made"], L"no");
+    EXPECT_EQ(cacheLines[1]["reason"], L"vm-wrote-nothing");
+
+    // An archive with its check file, as a launch that made one leaves it.
+    const std::wstring stem = pending.substr(0, pending.rfind(L'-'));
+    const std::wstring archive = stem + (c.making.back() == L"-XX:AOTCacheOutput=" ? L".aot" : L".jsa");
+    const std::string bytes = "an archive's bytes";
+    testsupport::writeFile(archive, bytes);
+    testsupport::writeFile(archive + L".check",
+                           formatArchiveCheck({bytes.size(), archiveChecksum(std::span(
+                                                                 reinterpret_cast<const std::uint8_t*>(bytes.data()),
+                                                                 bytes.size()))}));
+    const std::wstring secondRecord = records / L"second.log";
+    const Observed second = launch(app.executable, app.folder.path(), &runtime, secondRecord,
+                                   {{L"LOCALAPPDATA", localAppData}});
+    EXPECT_EQ(second.outcome.exitCode, 0u);
+    const auto mapped = cacheOptions(second.runtime, before);
+    expectPrefixes(mapped, c.mapping);
+    EXPECT_EQ(mapped.back(), c.mapping.back() + archive);
+    const RecordLine offered = onlyLineAbout(parseLaunchRecord(testsupport::readFile(secondRecord)), "startup cache");
+    EXPECT_EQ(offered["offered"], archive);
+    EXPECT_EQ(offered["mechanism"], c.making.back() == L"-XX:AOTCacheOutput=" ? L"aot-cache"
+                                    : c.making.size() == 4                      ? L"auto-create-shared-archive"
+                                                                                : L"dynamic-archive");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, StartupCacheOptions, testing::ValuesIn(kStartupCacheCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A registered runtime's version is the registry entry's, whatever its
+// release file says.
+TEST(StartupCacheVersion, IsTheRegistryEntrysThatChoseTheRuntime) {
+    TestApplication app{L"cache-registry"};
+    TestRuntime runtime{testsupport::JvmVariant::Complete, mainScript()};
+    testsupport::writeFile(runtime.home() + L"\\release", "JAVA_VERSION=\"11\"\n");
+    fixtures::RegistryKeys keys;
+    ASSERT_TRUE(keys.add(HKEY_LOCAL_MACHINE, L"Software\\JavaSoft\\JDK\\25.0.3" + kSuffix, 0,
+                         {{L"JavaHome", runtime.home()}}));
+    app.writeSettings({{L"Class Path", L"Class Path", L"C:\\app\\app.jar"},
+                       {L"Java Runtime Environment", L"Startup Cache", L"Yes"}});
+    TempFolder local{L"localappdata"};
+    TempFolder records{L"records"};
+    const std::wstring recordPath = records / L"launch.log";
+    const Observed observed =
+        launch(app.executable, app.folder.path(), &runtime, recordPath, {{L"LOCALAPPDATA", local.path()}});
+    EXPECT_EQ(observed.outcome.exitCode, 0u);
+    const auto lines = parseLaunchRecord(testsupport::readFile(recordPath));
+    const auto cache = linesAbout(lines, "startup cache");
+    ASSERT_FALSE(cache.empty()) << printed(lines);
+    EXPECT_EQ(cache[0]["mechanism"], L"aot-cache") << printed(lines);
 }
 
 } // namespace

@@ -3,11 +3,16 @@
 // as the launcher does. A process can create one VM only, so every scenario
 // runs in a process of its own.
 //
-//   jvm_scenario --jvm LIB --main CLASS [--option OPT]... [--no-boot-loader]
+//   jvm_scenario --jvm LIB (--main CLASS | --settings FILE) [--option OPT]... [--no-boot-loader]
 //                [--output FILE] [--output-append] [--error FILE] [--error-append]
 //                [--failure-check] [--ibm] [--admit-ibm] [--service] [--stack-size BYTES]
 //                [--stack-trace-to FILE] [--dispatches N [--forward ARGUMENT]...]
 //                [--count-local-references] [--leak-local-references N] [-- ARGUMENT...]
+//
+// --settings runs the launcher's own steps on a settings file, in its folder
+// (as a launcher in its application folder): its settings read as from
+// app.ini, its option list assembled, the start-up cache offered.
+// QZ_LAUNCHER_LOG names the launch record, as for the launcher.
 //
 // --stack-trace-to calls main itself and writes exceptionStackTrace of what
 // main left pending, as UTF-16 code units in hexadecimal.
@@ -45,6 +50,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <unistd.h>
 #include <fstream>
 #include <memory>
 #include <mutex>
@@ -316,10 +322,13 @@ std::uint32_t stackTraceMain(void* argument) {
 
 int main(int argc, char** argv) {
     int exitCode = -1;
+    LaunchRecord record;
+    record.openFromEnvironment();
     {
-        Launcher launcher;
+        Launcher launcher(record);
         Scenario scenario;
         std::string jvm;
+        std::string settingsFile;
         for (int i = 1; i < argc; ++i) {
             const std::string flag = argv[i];
             const auto value = [&]() -> std::string {
@@ -334,6 +343,8 @@ int main(int argc, char** argv) {
                 // Stored as the settings reader stores "Main Class": slashes for dots.
                 launcher.mainClassName.value = fromUtf8(value());
                 std::replace(launcher.mainClassName.value.begin(), launcher.mainClassName.value.end(), L'.', L'/');
+            } else if (flag == "--settings") {
+                settingsFile = value();
             } else if (flag == "--option") {
                 (void)launcher.vmOptions.append(value());
             } else if (flag == "--no-boot-loader") {
@@ -372,8 +383,18 @@ int main(int argc, char** argv) {
             }
         }
         if (jvm.empty()) usage("--jvm is required");
+        const std::wstring settings = fromUtf8(settingsFile);
+        if (!settings.empty()) {
+            if (chdir(std::filesystem::path(settingsFile).parent_path().c_str()) != 0) usage("no settings folder");
+            if (!launcher.readSettingsFrom(settings + L".exe", settings)) usage("the settings file names no main class");
+        }
+        launcher.jvmLibraryPath = Marked(fromUtf8(jvm));
 
-        if (launcher.loadJvmLibrary(Marked(fromUtf8(jvm)))) {
+        if (launcher.loadJvmLibrary(launcher.jvmLibraryPath)) {
+            if (!settings.empty()) {
+                (void)launcher.assembleVmOptionsFrom(settings);
+                launcher.offerStartupCache();
+            }
             if (scenario.noBootLoader) launcher.findBootClassEntry = nullptr;
             if (!scenario.stackTraceFile.empty()) {
                 StackTraceRun run{&launcher, scenario.stackTraceFile};

@@ -1,7 +1,7 @@
-// The branding tool's own MD5 and RC4 against CryptoAPI's base provider,
-// which the launcher deciphers with: the same bytes for every key text.
-#include "platform/cryptography.h"
-#include "rc4.h"
+// The embedded settings' cipher, which the launcher deciphers and the
+// branding tool enciphers with, against CryptoAPI's base provider: the same
+// bytes for every key text, both ways.
+#include "config/rc4.h"
 #include "support/embedded_settings_maker.h"
 
 #include <gtest/gtest.h>
@@ -35,7 +35,7 @@ struct KeyText {
     std::string bytes;
 };
 
-TEST(BrandCipher, EqualsTheBaseProvidersForEveryKeyText) {
+TEST(KeyTextCipher, EqualsTheBaseProvidersForEveryKeyText) {
     const std::vector<KeyText> keyTexts = {
         {"empty", ""},
         {"ASCII", "{7E3A1C55-0B9D-4E21-8F6A-3C2D1B0A9F88}"},
@@ -47,12 +47,12 @@ TEST(BrandCipher, EqualsTheBaseProvidersForEveryKeyText) {
     for (const auto& key : keyTexts)
         for (const std::size_t size : {1u, 46u, 4096u}) {
             const std::string data = pseudoRandomBytes(size, static_cast<unsigned>(size));
-            const brand::Bytes ours = brand::encipherWithKeyText(
+            const std::vector<std::uint8_t> ours = encipherWithKeyText(
                 key.bytes, std::span(reinterpret_cast<const std::uint8_t*>(data.data()), data.size()));
             const std::string theirs = testsupport::encipherWithKeyText(key.bytes, data);
             EXPECT_EQ(std::string(ours.begin(), ours.end()), theirs) << key.name << ", " << size << " bytes";
             std::string deciphered(ours.begin(), ours.end());
-            ASSERT_TRUE(platform::decipherWithKeyText(key.bytes, deciphered));
+            decipherWithKeyText(key.bytes, deciphered);
             EXPECT_EQ(deciphered, data) << key.name << ", " << size << " bytes";
         }
 }

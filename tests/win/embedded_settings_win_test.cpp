@@ -1,10 +1,10 @@
-// The embedded settings' platform side under Wine: CryptoAPI's RC4 under the
-// base provider's key, the language a resource is taken in, and the white
-// space that Windows' iswspace trims.
+// The embedded settings' platform side under Wine: the cipher under the base
+// provider's key, the language a resource is taken in, and the white space
+// that Windows' iswspace trims.
 #include "config/embedded_resources.h"
 #include "config/embedded_settings.h"
+#include "config/rc4.h"
 #include "fixtures/discovery_fixtures.h"
-#include "platform/cryptography.h"
 #include "platform/utf16.h"
 
 #include <gtest/gtest.h>
@@ -56,13 +56,13 @@ class BaseProviderCipher : public testing::TestWithParam<CipherCase> {};
 
 TEST_P(BaseProviderCipher, DeciphersWithTheFortyBitKeyOfTheDigest) {
     std::string bytes = GetParam().cipherText;
-    ASSERT_TRUE(platform::decipherWithKeyText(GetParam().keyText, bytes));
+    decipherWithKeyText(GetParam().keyText, bytes);
     EXPECT_EQ(bytes, kPlainText);
 }
 
 TEST_P(BaseProviderCipher, AnotherKeyTextGivesOtherBytesOfTheSameLength) {
     std::string bytes = GetParam().cipherText;
-    ASSERT_TRUE(platform::decipherWithKeyText(GetParam().keyText + "x", bytes));
+    decipherWithKeyText(GetParam().keyText + "x", bytes);
     EXPECT_EQ(bytes.size(), kPlainText.size());
     EXPECT_NE(bytes, kPlainText);
 }
@@ -72,7 +72,7 @@ INSTANTIATE_TEST_SUITE_P(KeyTexts, BaseProviderCipher, testing::ValuesIn(kCipher
 
 TEST(BaseProviderCipherBytes, NoBytesDecipherToNoBytes) {
     std::string bytes;
-    EXPECT_TRUE(platform::decipherWithKeyText("key", bytes));
+    decipherWithKeyText("key", bytes);
     EXPECT_TRUE(bytes.empty());
 }
 

@@ -1,11 +1,12 @@
 // MD5, RC4 and the base provider's key, against values computed apart from
 // this code (RFC 1321, RFC 6229, and MD5 and RC4 of another implementation).
-#include "md5.h"
-#include "rc4.h"
+#include "config/md5.h"
+#include "config/rc4.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -19,7 +20,7 @@ std::string hex(std::span<const std::uint8_t> bytes) {
     return text;
 }
 
-brand::Bytes bytes(const std::string& text) { return brand::Bytes(text.begin(), text.end()); }
+std::vector<std::uint8_t> bytes(const std::string& text) { return {text.begin(), text.end()}; }
 
 struct DigestCase {
     std::string input;
@@ -43,30 +44,30 @@ TEST(Md5, GivesTheKnownDigests) {
         {std::string(64, 'a'), "014842d480b571495a4a0363793f7367"},
         {std::string(1000, 'a'), "cabe45dcc9ae5b66ba86600cca6b8ba8"},
     };
-    for (const auto& c : cases) EXPECT_EQ(hex(brand::md5(bytes(c.input))), c.digest) << c.input.size() << " bytes";
+    for (const auto& c : cases) EXPECT_EQ(hex(md5(bytes(c.input))), c.digest) << c.input.size() << " bytes";
 }
 
 TEST(Rc4, GivesTheKeyStreamOfRfc6229) {
     // The 40-bit key 0x0102030405: the key stream at offsets 0 and 16.
-    const brand::Bytes key = {1, 2, 3, 4, 5};
-    brand::Bytes stream(32, 0);
-    brand::rc4(key, stream);
+    const std::vector<std::uint8_t> key = {1, 2, 3, 4, 5};
+    std::vector<std::uint8_t> stream(32, 0);
+    rc4(key, stream);
     EXPECT_EQ(hex(stream), "b2396305f03dc027ccc3524a0a1118a8"
                            "6982944f18fc82d589c403a47a0d0919");
 }
 
 TEST(Rc4, DeciphersWhatItEnciphered) {
-    const brand::Bytes plain = bytes("settings text that goes both ways");
-    brand::Bytes data = plain;
-    brand::rc4(bytes("key"), data);
+    const std::vector<std::uint8_t> plain = bytes("settings text that goes both ways");
+    std::vector<std::uint8_t> data = plain;
+    rc4(bytes("key"), data);
     EXPECT_NE(data, plain);
-    brand::rc4(bytes("key"), data);
+    rc4(bytes("key"), data);
     EXPECT_EQ(data, plain);
 }
 
 TEST(BaseProviderKey, IsFiveBytesOfTheDigestAndElevenZeros) {
-    EXPECT_EQ(hex(brand::baseProviderRc4Key("abc")), "900150983c0000000000000000000000");
-    EXPECT_EQ(hex(brand::baseProviderRc4Key("")), "d41d8cd98f0000000000000000000000");
+    EXPECT_EQ(hex(baseProviderRc4Key("abc")), "900150983c0000000000000000000000");
+    EXPECT_EQ(hex(baseProviderRc4Key("")), "d41d8cd98f0000000000000000000000");
 }
 
 struct KeyTextCase {
@@ -75,20 +76,20 @@ struct KeyTextCase {
     const char* cipherText;  // of the UTF-16 LE text "[Application]\r\nCmd=-x\r\n"
 };
 
-class BaseProviderCipher : public testing::TestWithParam<KeyTextCase> {};
+class KeyTextCipherCase : public testing::TestWithParam<KeyTextCase> {};
 
-TEST_P(BaseProviderCipher, EnciphersAsTheProviderDoes) {
+TEST_P(KeyTextCipherCase, EnciphersAsTheProviderDoes) {
     const std::u16string text = u"[Application]\r\nCmd=-x\r\n";
-    brand::Bytes plain;
+    std::vector<std::uint8_t> plain;
     for (const char16_t unit : text) {
         plain.push_back(static_cast<std::uint8_t>(unit));
         plain.push_back(static_cast<std::uint8_t>(unit >> 8));
     }
-    EXPECT_EQ(hex(brand::encipherWithKeyText(GetParam().keyText, plain)), GetParam().cipherText);
+    EXPECT_EQ(hex(encipherWithKeyText(GetParam().keyText, plain)), GetParam().cipherText);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    KeyTexts, BaseProviderCipher,
+    KeyTexts, KeyTextCipherCase,
     testing::Values(
         KeyTextCase{"Empty", "",
                     "59953b227ca664e18dcfd665436fffb3ed65235394f61b54f023c07e9629a4fc8ff929d27f4e2bc0809a11623274"},

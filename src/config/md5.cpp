@@ -1,8 +1,6 @@
-#include "md5.h"
+#include "config/md5.h"
 
 #include <cstring>
-
-namespace brand {
 
 namespace {
 
@@ -83,4 +81,3 @@ Md5Digest md5(std::span<const std::uint8_t> data) {
     return digest;
 }
 
-} // namespace brand

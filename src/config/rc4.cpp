@@ -1,11 +1,9 @@
-#include "rc4.h"
+#include "config/rc4.h"
 
-#include "md5.h"
+#include "config/md5.h"
 
 #include <array>
 #include <utility>
-
-namespace brand {
 
 void rc4(std::span<const std::uint8_t> key, std::span<std::uint8_t> data) {
     if (key.empty()) return;
@@ -26,17 +24,19 @@ void rc4(std::span<const std::uint8_t> key, std::span<std::uint8_t> data) {
     }
 }
 
-Bytes baseProviderRc4Key(std::string_view keyText) {
+std::vector<std::uint8_t> baseProviderRc4Key(std::string_view keyText) {
     const Md5Digest digest = md5(std::span(reinterpret_cast<const std::uint8_t*>(keyText.data()), keyText.size()));
-    Bytes key(16, 0);
+    std::vector<std::uint8_t> key(16, 0);
     std::copy(digest.begin(), digest.begin() + 5, key.begin());
     return key;
 }
 
-Bytes encipherWithKeyText(std::string_view keyText, std::span<const std::uint8_t> data) {
-    Bytes out(data.begin(), data.end());
+std::vector<std::uint8_t> encipherWithKeyText(std::string_view keyText, std::span<const std::uint8_t> data) {
+    std::vector<std::uint8_t> out(data.begin(), data.end());
     rc4(baseProviderRc4Key(keyText), out);
     return out;
 }
 
-} // namespace brand
+void decipherWithKeyText(std::string_view keyText, std::string& bytes) {
+    rc4(baseProviderRc4Key(keyText), std::span(reinterpret_cast<std::uint8_t*>(bytes.data()), bytes.size()));
+}
