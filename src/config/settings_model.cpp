@@ -100,7 +100,8 @@ bool Launcher::readSettingsFrom(const std::wstring& executable, const std::wstri
         isService.value ? std::wstring() : perUserSettingsFilePath(executable, productName, productCode, false);
     const bool perUserFileFound = !perUserFile.empty() && platform::pathExists(perUserFile);
     if (isService.value)
-        record.note("per-user settings file", {{"path", "none"}, RecordFact("reason", "service").withheldIf(isService.embedded)});
+        record.note("per-user settings file",
+                    {{"path", "none"}, RecordFact("reason", "service").withheldIf(isService.embedded)});
     else
         record.note("per-user settings file", {{"path", perUserFile}, {"found", perUserFileFound}});
     if (perUserFileFound)

@@ -71,7 +71,8 @@ public:
         : name_(name), kind_(Kind::Version), parts_(parts) {}
     // A value with its mark: the value's own fact, or "(embedded)".
     template <class T>
-    RecordFact(const char* name, const Marked<T>& value) : RecordFact(RecordFact(name, value.value).withheldIf(value.embedded)) {}
+    RecordFact(const char* name, const Marked<T>& value)
+        : RecordFact(RecordFact(name, value.value).withheldIf(value.embedded)) {}
 
     // 8-bit text in the thread's ANSI code page, shown as the receiver of
     // those bytes reads them.

@@ -65,8 +65,8 @@ void showErrorText(const MessageOwner& owner, MessageId id, const Marked<std::ws
 void showErrorMessage(const MessageOwner& owner, MessageId id) { showErrorText(owner, id, Marked(loadMessage(id))); }
 
 void showErrorMessage(const MessageOwner& owner, MessageId pattern, const Marked<std::wstring>& text) {
-    showErrorText(owner, pattern,
-                  text.map([&](const std::wstring& argument) { return formatMessage(loadMessage(pattern), argument); }));
+    const auto format = [&](const std::wstring& argument) { return formatMessage(loadMessage(pattern), argument); };
+    showErrorText(owner, pattern, text.map(format));
 }
 
 void showErrorMessage(const MessageOwner& owner, MessageId pattern, const std::wstring& text, std::int32_t number) {

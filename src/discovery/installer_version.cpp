@@ -24,7 +24,8 @@ std::optional<RuntimeVersion> fromParts(const InstallerVersionValues& values) {
 
 } // namespace
 
-std::optional<RuntimeVersion> installerVersion(const InstallerVersionValues& values, const RuntimeVersion& nameVersion) {
+std::optional<RuntimeVersion> installerVersion(const InstallerVersionValues& values,
+                                              const RuntimeVersion& nameVersion) {
     const auto written = fromParts(values);
     if (!written) return std::nullopt;
     const RuntimeVersion version = classicFormOfVendorVersion(*written);

@@ -14,8 +14,8 @@
 
 bool Launcher::chooseRuntimeInDialog() {
     const Marked<std::wstring> message =
-        madeOf(missingRuntimeMessage(jvmType.value, minimumVersion.value, maximumVersion.value), jvmType, minimumVersion,
-               maximumVersion);
+        madeOf(missingRuntimeMessage(jvmType.value, minimumVersion.value, maximumVersion.value), jvmType,
+               minimumVersion, maximumVersion);
     MissingRuntimeDialog dialog(message.value, jvmType.value, record);
     record.note("message", {{"id", static_cast<unsigned>(missingRuntimeMessageId(jvmType.value))}, {"text", message}});
     if (!dialog.show()) {

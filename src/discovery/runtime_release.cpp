@@ -10,7 +10,7 @@ constexpr std::size_t kLongestReleaseText = 64 * 1024;
 } // namespace
 
 std::string releaseFileText(const std::wstring& javaHome) {
-    const platform::MappedFile release = platform::MappedFile::openReadOnly(withTrailingSeparator(javaHome) + L"release");
+    const auto release = platform::MappedFile::openReadOnly(withTrailingSeparator(javaHome) + L"release");
     if (!release) return {};
     return std::string(reinterpret_cast<const char*>(release.data()), std::min(release.size(), kLongestReleaseText));
 }

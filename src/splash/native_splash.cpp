@@ -56,12 +56,14 @@ bool Launcher::startSplash() {
         };
         const Marked<std::wstring> library = jvmLibraryPath.map(inRuntime);
         if (library.value.empty()) {
-            if (record.enabled())
-                record.note("native splash",
-                            {{"library", madeOf(nativeSplashLibraryCandidate(jvmLibraryPath.value, kNativeSplashLibrary),
-                                                jvmLibraryPath)},
-                             {"started", false},
-                             {"reason", "not-found"}});
+            if (record.enabled()) {
+                const auto candidate = [](const std::wstring& jvmLibrary) {
+                    return nativeSplashLibraryCandidate(jvmLibrary, kNativeSplashLibrary);
+                };
+                record.note("native splash", {{"library", jvmLibraryPath.map(candidate)},
+                                              {"started", false},
+                                              {"reason", "not-found"}});
+            }
         } else if (startNativeSplash(library)) {
             record.note("splash", {{"kind", "native"}, {"library", library}, {"image", splashImagePath}});
             return true;

@@ -50,7 +50,8 @@ bool Launcher::loadJvmLibrary(const Marked<std::wstring>& path) {
         const std::wstring format = loadMessage(MessageId::JvmLibraryLoadFailed);
         const auto error = static_cast<std::int32_t>(platform::lastError());
         record.note("jvm library", {{"path", path}, {"loaded", false}, {"error", error}});
-        showErrorText(messageOwner(), MessageId::JvmLibraryLoadFailed, madeOf(formatMessage(format, path.value, error), path));
+        showErrorText(messageOwner(), MessageId::JvmLibraryLoadFailed,
+                      madeOf(formatMessage(format, path.value, error), path));
         return false;
     }
     createJavaVmEntry = reinterpret_cast<CreateJavaVmFunction>(library.symbol("JNI_CreateJavaVM"));

@@ -136,8 +136,9 @@ bool Launcher::createVm() {
         javaVm = nullptr;
         jniEnv = nullptr;
         const std::wstring format = loadMessage(MessageId::JniExceptionWithReason);
+        const std::wstring reason = creationFailureReason(result);
         showErrorText(messageOwner(), MessageId::JniExceptionWithReason,
-                      Marked(formatMessage(format, loadMessage(MessageId::CreateVmFailed), creationFailureReason(result))));
+                      Marked(formatMessage(format, loadMessage(MessageId::CreateVmFailed), reason)));
         return false;
     }
     redirectStandardStreams();

@@ -48,6 +48,7 @@ void Launcher::appendVmOption(Marked<std::string> option, const wchar_t* key) {
         return;
     }
     const std::size_t index = vmOptions.size() - 1;
-    record.note("vm option",
-                {{"index", index}, RecordFact::ansi("text", vmOptions[index]).withheldIf(option.embedded), {"from", key}});
+    record.note("vm option", {{"index", index},
+                              RecordFact::ansi("text", vmOptions[index]).withheldIf(option.embedded),
+                              {"from", key}});
 }

@@ -136,7 +136,8 @@ INSTANTIATE_TEST_SUITE_P(
         // A home that says HotSpot is not an IBM one, whatever the key or
         // the settings say.
         HomeCase{"TemurinReleaseUnderAnOpenJ9Key", Found::SemeruKey, kTemurinRelease, false, false, {provider(L"ibm")}},
-        HomeCase{"HotspotReleaseOverAJ9FolderWithOnlyIbmAdmitted", Found::JrePath, kTemurinRelease, true, false, {provider(L"ibm")}},
+        HomeCase{"HotspotReleaseOverAJ9FolderWithOnlyIbmAdmitted", Found::JrePath, kTemurinRelease, true, false,
+                 {provider(L"ibm")}},
         // A home that tells nothing leaves the rule of the key or the settings.
         HomeCase{"SilentHomeUnderTheIbmKey", Found::IbmKey, kDebianRelease, false, true, {provider(L"ibm")}},
         HomeCase{"SilentHomeUnderAJavaSoftKey", Found::JavaSoftKey, kDebianRelease, false, false, {}},

@@ -58,7 +58,8 @@ bool registerRuntime(fixtures::RegistryKeys& keys, REGSAM view, const std::wstri
         const bool set = std::visit(
             [&](const auto& data) {
                 if constexpr (std::is_same_v<std::decay_t<decltype(data)>, DWORD>)
-                    return keys.setValue(HKEY_LOCAL_MACHINE, runtimeKey, view, value.name, REG_DWORD, &data, sizeof data);
+                    return keys.setValue(HKEY_LOCAL_MACHINE, runtimeKey, view, value.name, REG_DWORD, &data,
+                                         sizeof data);
                 else
                     return keys.setValue(HKEY_LOCAL_MACHINE, runtimeKey, view, value.name, REG_SZ, data,
                                          static_cast<DWORD>((wcslen(data) + 1) * sizeof(wchar_t)));
@@ -68,6 +69,10 @@ bool registerRuntime(fixtures::RegistryKeys& keys, REGSAM view, const std::wstri
     }
     return true;
 }
+
+// What Azul's installer writes beside the home of Zulu 8, update 392.
+const std::vector<RegistryValue> kZulu8Values = {
+    {L"CurrentVersion", L"8.0.392"}, {L"MajorVersion", DWORD{8}}, {L"MinorVersion", DWORD{0}}};
 
 struct Launched {
     fixtures::LaunchOutcome outcome;
@@ -155,7 +160,7 @@ INSTANTIATE_TEST_SUITE_P(
                          L"zulu-8",
                          L"",
                          L"InstallationPath",
-                         {{L"CurrentVersion", L"8.0.392"}, {L"MajorVersion", DWORD{8}}, {L"MinorVersion", DWORD{0}}},
+                         kZulu8Values,
                          {runtimeSetting(L"Minimum Version", L"1.8.0_60")},
                          L"1.8.0.392"},
         RegistrationCase{"Zulu11",
@@ -230,7 +235,7 @@ TEST(VendorRegistrationPreference, AnUpdateNamedInPreferredVersionsIsFound) {
     const TestRuntime newer{testsupport::JvmVariant::Complete, mainScript()};
     fixtures::RegistryKeys keys;
     ASSERT_TRUE(registerRuntime(keys, 0, L"Azul Systems\\Zulu\\", L"zulu-8", L"", L"InstallationPath", zulu.home(),
-                                {{L"CurrentVersion", L"8.0.392"}, {L"MajorVersion", DWORD{8}}, {L"MinorVersion", DWORD{0}}}));
+                                kZulu8Values));
     ASSERT_TRUE(keys.add(HKEY_LOCAL_MACHINE,
                          std::wstring(L"Software\\JavaSoft\\Java Runtime Environment\\1.8.0_401") + kTestNameSuffix, 0,
                          {{L"JavaHome", newer.home()}}));
@@ -254,7 +259,7 @@ TEST(ZuluThirtyTwoBit, IsFoundByBothLaunchers) {
     fixtures::RegistryKeys keys;
     ASSERT_TRUE(registerRuntime(keys, KEY_WOW64_32KEY, L"Azul Systems\\Zulu 32-bit\\", L"zulu-8", L"",
                                 L"InstallationPath", runtime32.home() + L"\\",
-                                {{L"CurrentVersion", L"8.0.392"}, {L"MajorVersion", DWORD{8}}, {L"MinorVersion", DWORD{0}}}));
+                                kZulu8Values));
     std::vector<SettingsEntry> settings = {runtimeSetting(L"Minimum Version", L"1.8.0_60"),
                                            {L"Class Path", L"Class Path", L"C:\\app\\app.jar"}};
     if (kSixtyFourBitBuild) {

@@ -417,7 +417,8 @@ int main(int argc, char** argv) {
                 // The teardown destroys the real VM.
                 launcher.javaVm = vm;
             }
-            std::fprintf(stderr, "[scenario] vmThreadStackSize=%lld\n", static_cast<long long>(launcher.vmThreadStackSize.value));
+            std::fprintf(stderr, "[scenario] vmThreadStackSize=%lld\n",
+                         static_cast<long long>(launcher.vmThreadStackSize.value));
             std::fprintf(stderr, "[scenario] VM after the run phase: %s\n", launcher.javaVm ? "alive" : "none");
         }
         std::fflush(stderr);

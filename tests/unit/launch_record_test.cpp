@@ -93,7 +93,9 @@ TEST(RecordFacts, MarkedValuesAndWhatIsMadeOfThemAreWithheld) {
     const Marked<std::wstring> embedded(L"C:\\hidden\\jre", true);
     const Marked<std::wstring> shown(L"C:\\jre");
     const auto library = [](const std::wstring& home) { return home + L"\\bin\\server\\jvm.dll"; };
-    EXPECT_EQ(factsOf({{"home", embedded}, {"library", embedded.map(library)}, {"also", madeOf(std::wstring(L"x"), shown, embedded)}}),
+    EXPECT_EQ(factsOf({{"home", embedded},
+                       {"library", embedded.map(library)},
+                       {"also", madeOf(std::wstring(L"x"), shown, embedded)}}),
               " home=(embedded) library=(embedded) also=(embedded)");
     EXPECT_EQ(factsOf({{"home", shown}, {"library", shown.map(library)}, {"made", madeOf(std::wstring(L"x"), shown)}}),
               " home=\"C:\\jre\" library=\"C:\\jre\\bin\\server\\jvm.dll\" made=\"x\"");
@@ -104,7 +106,8 @@ TEST(RecordFacts, MarkedValuesAndWhatIsMadeOfThemAreWithheld) {
     EXPECT_EQ(factsOf({{"flag", Marked(true)}, {"bytes", Marked<std::int64_t>(2097152)},
                        {"minimum", Marked(RuntimeParts{1, 8, 0, 181})}, {"word", Marked("server")}}),
               " flag=yes bytes=2097152 minimum=1.8.0.181 word=server");
-    EXPECT_EQ(factsOf({RecordFact::ansi("text", "-Xss2m").withheldIf(true), RecordFact("reason", "service").withheldIf(false)}),
+    EXPECT_EQ(factsOf({RecordFact::ansi("text", "-Xss2m").withheldIf(true),
+                       RecordFact("reason", "service").withheldIf(false)}),
               " text=(embedded) reason=service");
 }
 
