@@ -34,8 +34,9 @@ run_target() {
     mkdir -p "$work/corpus" "$work/findings"
     local start=$SECONDS
     if [ "$forks" -gt 1 ]; then args="$args -fork=$forks"; fi
+    # A target's own flags come last, so that its memory limit wins.
     # shellcheck disable=SC2086
-    "$binary" $args -runs="$executions" -timeout=20 -rss_limit_mb=2048 -print_final_stats=1 \
+    "$binary" -rss_limit_mb=2048 $args -runs="$executions" -timeout=20 -print_final_stats=1 \
         -artifact_prefix="$work/findings/" "$work/corpus" "$seeds" >"$work/log" 2>&1 || true
     echo $((SECONDS - start)) >"$work/seconds"
 }

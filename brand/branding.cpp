@@ -97,8 +97,18 @@ Result<Done> replaceIcon(ResourceTree& tree, const std::vector<IconImage>& image
     return Done{};
 }
 
-Result<Done> replaceVersion(ResourceTree& tree, const VersionInfo& version) {
-    const Bytes data = versionResource(version);
+// Fields the vendor does not name stay as the launcher's version
+// information has them.
+Result<Done> replaceVersion(ResourceTree& tree, const VersionChange& change, std::vector<std::string>& notes) {
+    std::optional<VersionInfo> old;
+    if (const ResourceName* existing = tree.find(kVersionType, kVersionId); existing && !existing->languages.empty()) {
+        auto read = readVersionResource(existing->languages.front().data);
+        if (read)
+            old = std::move(*read);
+        else
+            notes.push_back("the launcher's version information cannot be read: only the fields given are written");
+    }
+    const Bytes data = versionResource(changedVersion(old, change));
     if (data.size() > 0xFFFF) return failure("the version information is too long (more than 64 KiB)");
     const std::uint16_t language = languageOf(tree.find(kVersionType, kVersionId), kNeutralLanguage);
     tree.remove(kVersionType, kVersionId);
@@ -119,7 +129,8 @@ void embedSettings(ResourceTree& tree, const EmbeddedSettings& embedded) {
 
 // Everything after the sections must be the symbol table, the signature, or
 // the zeros between them.
-Result<Done> checkAppendedData(const PeImage& image, std::vector<std::string>& notes) {
+Result<Done> checkAppendedData(const PeImage& image, std::vector<std::string>& notes,
+                               std::vector<std::string>& details) {
     const Bytes& file = image.file();
     std::vector<std::pair<std::uint64_t, std::uint64_t>> known;
     if (image.pointerToSymbolTable() >= image.endOfSections() && image.pointerToSymbolTable() < file.size()) {
@@ -127,7 +138,7 @@ Result<Done> checkAppendedData(const PeImage& image, std::vector<std::string>& n
         ByteReader reader(file);
         const std::uint64_t strings = symbols + 4 <= file.size() ? reader.u32(static_cast<std::size_t>(symbols)) : 0;
         known.emplace_back(image.pointerToSymbolTable(), symbols + std::max<std::uint64_t>(strings, 4));
-        notes.push_back("the launcher's symbol table and debugging sections are left out");
+        details.push_back("the launcher's symbol table and debugging sections are left out");
     }
     const DataDirectory certificate = image.directory(kCertificateDirectory);
     if (certificate.rva && certificate.size) {
@@ -191,7 +202,7 @@ Result<BrandedImage> brandImage(const Bytes& launcher, const Branding& branding)
     if (!branding.icon.empty())
         if (auto done = replaceIcon(*tree, branding.icon); !done) return done.failure();
     if (branding.version)
-        if (auto done = replaceVersion(*tree, *branding.version); !done) return done.failure();
+        if (auto done = replaceVersion(*tree, *branding.version, result.notes); !done) return done.failure();
     if (branding.settings) embedSettings(*tree, *branding.settings);
 
     // The resource section, and whatever follows it, is laid out anew.
@@ -200,7 +211,7 @@ Result<BrandedImage> brandImage(const Bytes& launcher, const Branding& branding)
     const auto& resources = sections[static_cast<std::size_t>(resourceIndex)];
     if (resources.virtualAddress != image.directory(kResourceDirectory).rva || !resources.rawSize)
         return failure("the launcher's resource directory does not begin its section");
-    if (auto done = checkAppendedData(image, result.notes); !done) return done.failure();
+    if (auto done = checkAppendedData(image, result.notes, result.details); !done) return done.failure();
     if (auto done = checkRelocations(image, resources.virtualAddress); !done) return done.failure();
 
     std::size_t kept = sections.size();
@@ -285,14 +296,24 @@ Result<BrandedImage> brandImage(const Bytes& launcher, const Branding& branding)
     }
     std::copy(headers.begin(), headers.end(), out.begin());
 
-    if (branding.jar) {
-        const Bytes jar = jarBehindImage(*branding.jar, out.size());
-        out.insert(out.end(), jar.begin(), jar.end());
-    }
     storeU32(out, image.checksumOffset(), 0);
-    storeU32(out, image.checksumOffset(), peChecksum(out, image.checksumOffset()));
+    PeChecksum checksum;
+    checksum.add(out);
+    if (branding.jar) {
+        auto copied = copyJarBehindImage(branding.jar->source, branding.jar->summary, out.size(),
+                                         [&](std::span<const std::uint8_t> piece) { checksum.add(piece); });
+        if (!copied) return copied.failure();
+        result.jar = branding.jar;
+    }
+    storeU32(out, image.checksumOffset(), checksum.value());
     result.file = std::move(out);
     return result;
+}
+
+Result<Done> writeBrandedImage(const BrandedImage& branded, const ByteSink& sink) {
+    sink(branded.file);
+    if (!branded.jar) return Done{};
+    return copyJarBehindImage(branded.jar->source, branded.jar->summary, branded.file.size(), sink);
 }
 
 } // namespace brand

@@ -7,6 +7,8 @@
 #include "result.h"
 
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <string>
 
 namespace brand {
@@ -15,12 +17,24 @@ namespace brand {
 [[nodiscard]] std::filesystem::path pathFromUtf8(const std::string& text);
 [[nodiscard]] std::string displayPath(const std::filesystem::path& path);
 
+// A file open for reading, and its size, which must not exceed the largest.
+struct OpenFile {
+    std::ifstream stream;
+    std::uintmax_t size = 0;
+};
+[[nodiscard]] Result<OpenFile> openForReading(const std::filesystem::path& path, std::uintmax_t largest);
+
 [[nodiscard]] Result<Bytes> readWholeFile(const std::filesystem::path& path, std::uintmax_t largest);
 
-// Writes the bytes to a temporary file in the target's folder, with the
-// permissions of another file, and renames it over the target; on failure the
-// temporary file goes and the target stays as it was.
-[[nodiscard]] Result<Done> replaceFile(const std::filesystem::path& target, std::span<const std::uint8_t> bytes,
+// Where a writer hands its bytes, in pieces.
+using ByteSink = std::function<void(std::span<const std::uint8_t>)>;
+
+// Writes what the writer hands to its sink into a temporary file in the
+// target's folder, with the permissions of another file, and renames it over
+// the target; when the writer or the writing fails (or throws), the temporary
+// file goes and the target stays as it was.
+[[nodiscard]] Result<Done> replaceFile(const std::filesystem::path& target,
+                                       const std::function<Result<Done>(const ByteSink&)>& write,
                                        const std::filesystem::path& permissionsOf);
 
 // Whether both paths name the same file (the second may not exist yet).

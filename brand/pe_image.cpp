@@ -125,18 +125,33 @@ Result<std::span<const std::uint8_t>> PeImage::bytesAtRva(std::uint32_t rva, std
     return all.subspan(std::size_t{s.rawPointer} + offset, size);
 }
 
-std::uint32_t peChecksum(std::span<const std::uint8_t> file, std::size_t checksumOffset) {
-    std::uint64_t sum = 0;
-    for (std::size_t i = 0; i < file.size(); i += 2) {
-        std::uint32_t low = file[i];
-        std::uint32_t high = i + 1 < file.size() ? file[i + 1] : 0;
-        if (i >= checksumOffset && i < checksumOffset + 4) low = 0;
-        if (i + 1 >= checksumOffset && i + 1 < checksumOffset + 4) high = 0;
-        sum += low | (high << 8);
-        sum = (sum & 0xFFFF) + (sum >> 16);
+void PeChecksum::add(std::span<const std::uint8_t> bytes) {
+    for (const std::uint8_t byte : bytes) {
+        if (length_++ % 2 == 0) {
+            low_ = byte;
+            continue;
+        }
+        sum_ += low_ | (std::uint32_t{byte} << 8);
+        sum_ = (sum_ & 0xFFFF) + (sum_ >> 16);
     }
+}
+
+std::uint32_t PeChecksum::value() const {
+    std::uint64_t sum = sum_;
+    if (length_ % 2) sum = ((sum + low_) & 0xFFFF) + ((sum + low_) >> 16);
     sum = (sum & 0xFFFF) + (sum >> 16);
-    return static_cast<std::uint32_t>(sum + file.size());
+    return static_cast<std::uint32_t>(sum + length_);
+}
+
+std::uint32_t peChecksum(std::span<const std::uint8_t> file, std::size_t checksumOffset) {
+    PeChecksum checksum;
+    const std::size_t field = std::min(checksumOffset, file.size());
+    const std::size_t after = std::min(checksumOffset + 4, file.size());
+    static constexpr std::uint8_t kZeros[4] = {};
+    checksum.add(file.first(field));
+    checksum.add(std::span(kZeros, after - field));
+    checksum.add(file.subspan(after));
+    return checksum.value();
 }
 
 } // namespace brand

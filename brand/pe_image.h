@@ -95,6 +95,19 @@ private:
     std::uint64_t endOfSections_ = 0;
 };
 
+// The PE checksum of bytes given in pieces, in file order: their 16-bit words
+// summed with carries, plus their length.
+class PeChecksum {
+public:
+    void add(std::span<const std::uint8_t> bytes);
+    [[nodiscard]] std::uint32_t value() const;
+
+private:
+    std::uint64_t sum_ = 0;
+    std::uint64_t length_ = 0;
+    std::uint8_t low_ = 0;  // the first byte of a word not yet complete
+};
+
 // The PE checksum of the file: its 16-bit words summed with carries, the
 // checksum field itself taken as zero, plus the file's length.
 [[nodiscard]] std::uint32_t peChecksum(std::span<const std::uint8_t> file, std::size_t checksumOffset);

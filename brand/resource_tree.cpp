@@ -76,10 +76,16 @@ private:
                 if (!text) return text.failure();
                 key = std::move(*text);
             }
-            if (std::any_of(entries.begin(), entries.end(), [&](const auto& entry) { return entry.first == key; }))
-                return failure("a resource directory that lists an entry twice");
             entries.emplace_back(std::move(key), target);
         }
+        // Sorted, equal keys are neighbours.
+        std::vector<const ResourceKey*> keys;
+        keys.reserve(entries.size());
+        for (const auto& entry : entries) keys.push_back(&entry.first);
+        std::sort(keys.begin(), keys.end(), [](const ResourceKey* a, const ResourceKey* b) { return *a < *b; });
+        if (std::adjacent_find(keys.begin(), keys.end(), [](const ResourceKey* a, const ResourceKey* b) { return *a == *b; }) !=
+            keys.end())
+            return failure("a resource directory that lists an entry twice");
         return std::nullopt;
     }
 
@@ -87,6 +93,11 @@ private:
         const std::uint16_t length = reader_.u16(offset);
         const auto units = reader_.bytes(std::size_t{offset} + 2, std::size_t{length} * 2);
         if (reader_.failed()) return failure("a resource name outside its section");
+        // The names of a tree that a resource compiler wrote are together never
+        // larger than their section: this bounds what a crafted tree, whose
+        // entries all name one long string, makes us copy.
+        nameBytes_ += 2 + std::size_t{length} * 2;
+        if (nameBytes_ > section_.size()) return failure("resource names that use more than their section");
         return fromUtf16LittleEndian(units);
     }
 
@@ -109,6 +120,7 @@ private:
     ByteReader reader_;
     std::set<std::uint32_t> visited_;
     std::uint64_t dataBytes_ = 0;
+    std::uint64_t nameBytes_ = 0;
 };
 
 // Names first, in the order of their upper-case units, then numbers.

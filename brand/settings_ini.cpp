@@ -1,5 +1,6 @@
 #include "settings_ini.h"
 
+#include "code_pages.h"
 #include "text.h"
 
 #include <algorithm>
@@ -71,7 +72,7 @@ std::u16string_view trimmed(std::u16string_view text) {
     return text;
 }
 
-Result<std::u16string> decodedText(std::span<const std::uint8_t> file) {
+Result<std::u16string> decodedText(std::span<const std::uint8_t> file, unsigned codePage) {
     if (file.size() > kLargestFile) return failure("larger than 1 MiB: not a settings file");
     if (file.size() >= 2 && file[0] == 0xFF && file[1] == 0xFE) return fromUtf16LittleEndian(file.subspan(2));
     if (file.size() >= 2 && file[0] == 0xFE && file[1] == 0xFF) {
@@ -80,9 +81,32 @@ Result<std::u16string> decodedText(std::span<const std::uint8_t> file) {
         return text;
     }
     std::span<const std::uint8_t> body = file;
-    if (body.size() >= 3 && body[0] == 0xEF && body[1] == 0xBB && body[2] == 0xBF) body = body.subspan(3);
-    auto text = decodeUtf8(std::string_view(reinterpret_cast<const char*>(body.data()), body.size()));
-    if (!text) return failure("neither UTF-8 nor UTF-16 text (" + text.error() + "); save it as UTF-8");
+    const bool utf8Mark = body.size() >= 3 && body[0] == 0xEF && body[1] == 0xBB && body[2] == 0xBF;
+    if (utf8Mark) body = body.subspan(3);
+    if (std::find(body.begin(), body.end(), 0) != body.end())
+        return failure("holds NUL bytes: UTF-16 without a byte-order mark, or no text at all; save it as UTF-8 or "
+                       "as UTF-16 with a byte-order mark");
+    if (utf8Mark || codePage == kUtf8CodePage) {
+        auto text = decodeUtf8(std::string_view(reinterpret_cast<const char*>(body.data()), body.size()));
+        if (!text)
+            return failure("neither UTF-8 nor UTF-16 text (" + text.error() +
+                           "); save it as UTF-8, or name its ANSI code page with --settings-codepage");
+        return text;
+    }
+    const auto* upper = singleByteCodePage(codePage);
+    if (!upper) return failure("code page " + std::to_string(codePage) + " is not one the tool reads");
+    std::u16string text;
+    text.reserve(body.size());
+    for (std::size_t i = 0; i < body.size(); ++i) {
+        const std::uint8_t byte = body[i];
+        const char16_t c = byte < 0x80 ? char16_t{byte} : (*upper)[byte - 0x80];
+        if (!c) {
+            static constexpr char kHex[] = "0123456789ABCDEF";
+            return failure(std::string("byte 0x") + kHex[byte >> 4] + kHex[byte & 15] + " (at offset " +
+                           std::to_string(i) + ") is no character of code page " + std::to_string(codePage));
+        }
+        text += c;
+    }
     return text;
 }
 
@@ -116,14 +140,42 @@ void SettingsDocument::set(const std::u16string& section, const std::u16string& 
     found->entries.push_back({key, value});
 }
 
-Result<SettingsDocument> readSettingsIni(std::span<const std::uint8_t> file) {
-    auto text = decodedText(file);
+std::u16string_view withoutEnclosingQuotes(std::u16string_view value) {
+    if (value.size() >= 2 && (value.front() == u'"' || value.front() == u'\'') && value.back() == value.front())
+        return value.substr(1, value.size() - 2);
+    return value;
+}
+
+Result<std::string> upgradeCodeAsTheLauncherReadsIt(const std::string& given) {
+    if (given.find('\r') != std::string::npos)
+        return failure("holds a carriage return (a line end left from a file with CR LF line ends?), which the "
+                       "launcher never reads in \"Upgrade Code\"");
+    if (given.find('\n') != std::string::npos)
+        return failure("holds a line feed, which the launcher never reads in \"Upgrade Code\"");
+    const std::size_t first = given.find_first_not_of(" \t");
+    const std::size_t last = given.find_last_not_of(" \t");
+    const std::string trimmedCode = first == std::string::npos ? std::string() : given.substr(first, last - first + 1);
+    const std::u16string wide(trimmedCode.begin(), trimmedCode.end());
+    const std::u16string_view unquoted = withoutEnclosingQuotes(wide);
+    const std::string code = trimmedCode.substr(unquoted.size() == wide.size() ? 0 : 1, unquoted.size());
+    if (code.empty())
+        return failure("is empty once the blanks and the quotes around it are gone, which the launcher drops");
+    for (const char c : code)
+        if (c < 0x20 || c > 0x7E)
+            return failure("must be ASCII text: the launcher reads it in the user's ANSI code page, which differs "
+                           "between machines");
+    return code;
+}
+
+Result<SettingsDocument> readSettingsIni(std::span<const std::uint8_t> file, unsigned codePage) {
+    auto text = decodedText(file, codePage);
     if (!text) return text.failure();
     if (text->find(u'\0') != std::u16string::npos) return failure("holds NUL characters: not a text file");
 
     SettingsDocument document;
     SettingsSection* current = nullptr;
     const KnownSection* known = nullptr;
+    bool skipping = false;  // inside a section that is left out
     std::size_t lineNumber = 0;
     std::size_t position = 0;
     const std::u16string_view all(*text);
@@ -147,20 +199,24 @@ Result<SettingsDocument> readSettingsIni(std::span<const std::uint8_t> file) {
             }
             std::u16string name(trimmed(line.substr(lead + 1, close - lead - 1)));
             known = knownSection(name);
-            if (known) {
-                name = known->name;
-                if (known->store == Store::FileOnly)
-                    document.warnings.push_back(lineLabel(lineNumber) + ": [" + encodeUtf8(name) +
-                                                "] has no effect when embedded: the launcher reads it from the "
-                                                "settings file beside the executable only");
-            } else if (!name.empty() && name.back() == u'+') {
-                document.warnings.push_back(lineLabel(lineNumber) + ": [" + encodeUtf8(name) +
-                                            "] has no effect when embedded: companion sections belong in the "
-                                            "settings file beside the executable");
-            } else {
-                document.warnings.push_back(lineLabel(lineNumber) + ": [" + encodeUtf8(name) +
-                                            "] is not a section the launcher reads");
+            // What the launcher never reads from the embedded layer stays out
+            // of it, with its keys.
+            const std::string label = lineLabel(lineNumber) + ": [" + encodeUtf8(known ? std::u16string_view(known->name) : std::u16string_view(name)) + "]";
+            if (!known || known->store == Store::FileOnly) {
+                if (known)
+                    document.warnings.push_back(label + " is left out: the launcher reads it from the settings file "
+                                                        "beside the executable only");
+                else if (!name.empty() && name.back() == u'+')
+                    document.warnings.push_back(label + " is left out: companion sections belong in the settings "
+                                                        "file beside the executable");
+                else
+                    document.warnings.push_back(label + " is left out: not a section the launcher reads");
+                current = nullptr;
+                skipping = true;
+                continue;
             }
+            name = known->name;
+            skipping = false;
             auto same = std::find_if(document.sections.begin(), document.sections.end(),
                                      [&](const auto& s) { return equalsIgnoringAsciiCase(s.name, name); });
             if (same != document.sections.end()) {
@@ -174,6 +230,7 @@ Result<SettingsDocument> readSettingsIni(std::span<const std::uint8_t> file) {
         }
 
         const std::size_t equals = line.find(u'=');
+        if (skipping) continue;
         if (!current || equals == std::u16string_view::npos) {
             document.warnings.push_back(lineLabel(lineNumber) +
                                         (current ? ": neither a section nor key=value, ignored"
@@ -182,22 +239,21 @@ Result<SettingsDocument> readSettingsIni(std::span<const std::uint8_t> file) {
         }
         std::u16string key(trimmed(line.substr(0, equals)));
         std::u16string_view value = trimmed(line.substr(equals + 1));
-        if (value.size() >= 2 && (value.front() == u'"' || value.front() == u'\'') && value.back() == value.front()) {
-            value = value.substr(1, value.size() - 2);
+        if (const auto unquoted = withoutEnclosingQuotes(value); unquoted.size() != value.size()) {
+            value = unquoted;
             if (!value.empty() && (isBlank(value.front()) || isBlank(value.back())))
                 document.warnings.push_back(lineLabel(lineNumber) + ": the value of \"" + encodeUtf8(key) +
                                             "\" loses the blanks inside its quotes: embedded values are trimmed");
             value = trimmed(value);
         }
-        if (known) {
-            const auto spelt = std::find_if(known->keys.begin(), known->keys.end(),
-                                            [&](const char16_t* k) { return equalsIgnoringAsciiCase(k, key); });
-            if (spelt != known->keys.end())
-                key = *spelt;
-            else if (known->store == Store::Layered)
-                document.warnings.push_back(lineLabel(lineNumber) + ": \"" + encodeUtf8(key) + "\" is not a key the launcher reads in [" +
-                                            encodeUtf8(current->name) + "]");
+        const auto spelt = std::find_if(known->keys.begin(), known->keys.end(),
+                                        [&](const char16_t* k) { return equalsIgnoringAsciiCase(k, key); });
+        if (spelt == known->keys.end()) {
+            document.warnings.push_back(lineLabel(lineNumber) + ": \"" + encodeUtf8(key) +
+                                        "\" is left out: not a key the launcher reads in [" + encodeUtf8(current->name) + "]");
+            continue;
         }
+        key = *spelt;
         const bool given = std::any_of(current->entries.begin(), current->entries.end(),
                                        [&](const auto& e) { return equalsIgnoringAsciiCase(e.key, key); });
         if (given) {
@@ -207,6 +263,8 @@ Result<SettingsDocument> readSettingsIni(std::span<const std::uint8_t> file) {
         }
         current->entries.push_back({std::move(key), std::u16string(value)});
     }
+    // A section that nothing is left in is not embedded either.
+    std::erase_if(document.sections, [](const SettingsSection& section) { return section.entries.empty(); });
     return document;
 }
 

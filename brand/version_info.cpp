@@ -1,5 +1,8 @@
 #include "version_info.h"
 
+#include <algorithm>
+#include <optional>
+
 namespace brand {
 
 namespace {
@@ -38,30 +41,145 @@ std::uint32_t low(const VersionNumbers& v) { return (std::uint32_t{v[2]} << 16) 
 
 } // namespace
 
-Result<VersionNumbers> parseVersionNumbers(const std::string& text) {
-    VersionNumbers numbers{};
+Result<VersionText> parseVersion(const std::string& given) {
+    const std::size_t first = given.find_first_not_of(" \t");
+    const std::size_t last = given.find_last_not_of(" \t");
+    const std::string text = first == std::string::npos ? std::string() : given.substr(first, last - first + 1);
+    const auto bad = [&] {
+        return failure("\"" + given + "\" is not a version: up to four numbers from 0 to 65535 separated by dots "
+                       "(1.2.3.4) or by commas (1,2,3,4)");
+    };
+    VersionText version;
+    char separator = 0;
     std::size_t part = 0;
     std::size_t at = 0;
-    const auto bad = [&] { return failure("\"" + text + "\" is not a version: up to four numbers from 0 to 65535 separated by dots"); };
     for (;;) {
         if (part == 4) return bad();
         std::uint32_t value = 0;
-        const std::size_t first = at;
+        const std::size_t digits = at;
         while (at < text.size() && text[at] >= '0' && text[at] <= '9') {
             value = value * 10 + static_cast<std::uint32_t>(text[at] - '0');
             if (value > 65535) return bad();
             ++at;
         }
-        if (at == first) return bad();
-        numbers[part++] = static_cast<std::uint16_t>(value);
-        if (at < text.size() && text[at] == '.') {
-            ++at;
+        if (at == digits) return bad();
+        version.numbers[part++] = static_cast<std::uint16_t>(value);
+        std::size_t next = at;
+        if (separator != '.') next = text.find_first_not_of(" \t", at);
+        const char found = next < text.size() ? text[next] : 0;
+        if (found == '.' || found == ',') {
+            if (separator && found != separator) return bad();
+            if (found == '.' && next != at) return bad();
+            separator = found;
+            at = text.find_first_not_of(found == ',' ? " \t" : "", next + 1);
+            if (at == std::string::npos) return bad();
             continue;
+        }
+        if (separator == ',') {
+            if (next != std::string::npos) return bad();
+            version.text = std::to_string(version.numbers[0]);
+            for (std::size_t i = 1; i < part; ++i) version.text += "." + std::to_string(version.numbers[i]);
+            return version;
         }
         // Whatever follows the last number ("-beta", " build 7") belongs to
         // the text alone.
-        return numbers;
+        version.text = text;
+        return version;
     }
+}
+
+namespace {
+
+// Reads the nodes of VS_VERSIONINFO without trusting their lengths.
+class VersionReader {
+public:
+    explicit VersionReader(std::span<const std::uint8_t> data) : reader_(data) {}
+
+    Result<VersionInfo> read() {
+        const auto root = node(0, reader_.size());
+        if (!root || root->key != u"VS_VERSION_INFO") return failure("not version information");
+        VersionInfo info;
+        if (root->valueLength >= 52 && reader_.has(root->value, 52) && reader_.u32(root->value) == kFixedSignature) {
+            info.fileVersion = numbers(reader_.u32(root->value + 8), reader_.u32(root->value + 12));
+            info.productVersion = numbers(reader_.u32(root->value + 16), reader_.u32(root->value + 20));
+        }
+        for (const Node& child : children(*root)) {
+            if (child.key != u"StringFileInfo") continue;
+            const auto tables = children(child);
+            if (tables.empty()) break;
+            for (const Node& string : children(tables.front())) {
+                // The value's length counts characters with the NUL; the text
+                // ends at its NUL or at the node's end.
+                std::u16string value;
+                for (std::size_t at = string.value; at + 2 <= string.end && reader_.u16(at); at += 2)
+                    value += static_cast<char16_t>(reader_.u16(at));
+                info.strings.emplace_back(string.key, std::move(value));
+            }
+            break;
+        }
+        return info;
+    }
+
+private:
+    struct Node {
+        std::size_t start = 0, end = 0, value = 0, childrenStart = 0;
+        std::uint16_t valueLength = 0;
+        std::u16string key;
+    };
+
+    static VersionNumbers numbers(std::uint32_t high, std::uint32_t low) {
+        return {static_cast<std::uint16_t>(high >> 16), static_cast<std::uint16_t>(high),
+                static_cast<std::uint16_t>(low >> 16), static_cast<std::uint16_t>(low)};
+    }
+
+    std::optional<Node> node(std::size_t at, std::size_t limit) {
+        Node n;
+        n.start = at;
+        const std::uint16_t length = reader_.u16(at);
+        if (reader_.failed() || length < 6 || length > limit - at) return std::nullopt;
+        n.end = at + length;
+        n.valueLength = reader_.u16(at + 2);
+        const bool text = reader_.u16(at + 4) == 1;
+        std::size_t p = at + 6;
+        for (; p + 2 <= n.end && reader_.u16(p); p += 2) n.key += static_cast<char16_t>(reader_.u16(p));
+        if (p + 2 > n.end) return std::nullopt;
+        n.value = std::min<std::size_t>(alignUp(p + 2, 4), n.end);
+        const std::size_t valueBytes = text ? std::size_t{n.valueLength} * 2 : n.valueLength;
+        n.childrenStart = std::min<std::size_t>(alignUp(n.value + valueBytes, 4), n.end);
+        return n;
+    }
+
+    std::vector<Node> children(const Node& parent) {
+        std::vector<Node> list;
+        for (std::size_t at = parent.childrenStart; at + 6 <= parent.end;) {
+            auto child = node(at, parent.end);
+            if (!child) break;
+            at = alignUp(child->end, 4);
+            list.push_back(std::move(*child));
+        }
+        return list;
+    }
+
+    ByteReader reader_;
+};
+
+} // namespace
+
+Result<VersionInfo> readVersionResource(std::span<const std::uint8_t> data) { return VersionReader(data).read(); }
+
+VersionInfo changedVersion(const std::optional<VersionInfo>& old, const VersionChange& change) {
+    VersionInfo info = old.value_or(VersionInfo{});
+    if (change.fileVersion) info.fileVersion = *change.fileVersion;
+    if (change.productVersion) info.productVersion = *change.productVersion;
+    for (const auto& string : change.strings) {
+        const auto same = std::find_if(info.strings.begin(), info.strings.end(),
+                                       [&](const auto& s) { return s.first == string.first; });
+        if (same != info.strings.end())
+            same->second = string.second;
+        else
+            info.strings.push_back(string);
+    }
+    return info;
 }
 
 Bytes versionResource(const VersionInfo& info) {

@@ -38,6 +38,9 @@ rm -rf dist/launcher
 mkdir -p dist/launcher
 cp build/windows/bin/launcher.exe build/windows32/bin/launcher32.exe LICENSE \
     build/windows/bin/brand.exe "$brand" dist/launcher/
+# The Windows images are linked and stripped so by the build (their copies
+# with symbols stay in build/windows*/symbols/); the Linux tool is stripped here.
+strip --strip-all dist/launcher/brand
 echo
 echo "The launchers and the branding tool are in $root/dist/launcher:"
 ls -l dist/launcher | sed 's/^/  /'
@@ -69,6 +72,8 @@ upgrade_code=$(sed -n 's/^Upgrade Code=//p' example/HelloApp.ini | tr -d '\r')
     --settings example/HelloApp-embedded.ini --upgrade-code "$upgrade_code"
 cp example/HelloApp.ini "$app/HelloApp.ini"
 cp build/example/hello.jar "$app/lib/hello.jar"
+# Nothing that ships carries a symbol table or debugging sections.
+/usr/bin/python3 tests/resources/check_executable.py --shipped dist/launcher/*.exe "$app/HelloApp.exe"
 echo
 echo "The example application is ready in $root/$app:"
 ls -l "$app" "$app/lib" | sed 's/^/  /'

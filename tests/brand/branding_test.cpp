@@ -15,21 +15,42 @@ namespace {
 using brand::Bytes;
 using brand::PeImage;
 
+const Bytes& sampleJar() {
+    static const Bytes jar = brandtest::fixtureBytes("hello.jar");
+    return jar;
+}
+
+brand::AppendedJar appendedJar(const Bytes& jar) {
+    auto summary = brand::checkJar(jar);
+    EXPECT_TRUE(summary) << summary.error();
+    return brand::AppendedJar{brand::JarSource::inMemory(jar), summary ? *summary : brand::JarSummary{}};
+}
+
+// The branded executable's bytes, its jar included.
+Bytes wholeFile(const brand::BrandedImage& branded) {
+    Bytes file;
+    const auto written = brand::writeBrandedImage(branded, [&](std::span<const std::uint8_t> piece) {
+        file.insert(file.end(), piece.begin(), piece.end());
+    });
+    EXPECT_TRUE(written) << written.error();
+    return file;
+}
+
 brand::Branding fullBranding() {
     brand::Branding branding;
     auto icon = brand::readIconImages(brandtest::fixtureBytes("sample.ico"));
     EXPECT_TRUE(icon) << icon.error();
     if (icon) branding.icon = *icon;
-    brand::VersionInfo version;
+    brand::VersionChange version;
     version.fileVersion = {2, 5, 1, 0};
     version.productVersion = {2, 5, 0, 0};
-    version.strings = {{u"ProductName", u"Photo Viewer"}, {u"OriginalFilename", u"viewer.exe"}};
+    version.strings = {{u"OriginalFilename", u"viewer.exe"}, {u"CompanyName", u"ACME"}};
     branding.version = version;
     const std::string ini = "[Java Runtime Environment]\nMain Class=com.acme.Viewer\n";
     auto settings = brand::readSettingsIni(Bytes(ini.begin(), ini.end()));
     EXPECT_TRUE(settings);
     if (settings) branding.settings = brand::EmbeddedSettings{*settings, "{UPGRADE-CODE}"};
-    branding.jar = brandtest::fixtureBytes("hello.jar");
+    branding.jar = appendedJar(sampleJar());
     return branding;
 }
 
@@ -50,7 +71,8 @@ protected:
         input = brandtest::fixtureBytes(GetParam());
         auto made = brand::brandImage(input, fullBranding());
         ASSERT_TRUE(made) << made.error();
-        branded = made->file;
+        branded = wholeFile(*made);
+        details = made->details;
         notes = made->notes;
         auto before = PeImage::parse(input);
         auto after = PeImage::parse(branded);
@@ -59,7 +81,7 @@ protected:
         image.emplace(std::move(*after));
     }
     Bytes input, branded;
-    std::vector<std::string> notes;
+    std::vector<std::string> notes, details;
     std::optional<PeImage> inputImage, image;
 };
 
@@ -76,8 +98,10 @@ TEST_P(BrandedSample, IsAValidImageWithItsChecksumAndOnlyTheJarBehindItsSections
     const auto& last = image->sections().back();
     EXPECT_EQ(brandtest::readU32(branded, image->optionalHeaderOffset() + 56),
               brand::alignUp(last.virtualAddress + last.extent(), image->sectionAlignment()));
-    EXPECT_NE(std::find(notes.begin(), notes.end(), "the launcher's symbol table and debugging sections are left out"),
-              notes.end());
+    // Said only to a vendor who asks (--verbose).
+    EXPECT_NE(std::find(details.begin(), details.end(), "the launcher's symbol table and debugging sections are left out"),
+              details.end());
+    EXPECT_TRUE(notes.empty());
 }
 
 TEST_P(BrandedSample, KeepsTheCodeAndDataSectionsAndHeaderFlags) {
@@ -138,7 +162,12 @@ TEST_P(BrandedSample, ReplacesIconVersionAndSettingsAndKeepsTheOtherResources) {
         ASSERT_NE(icon, nullptr);
         EXPECT_EQ(icon->languages[0].data, branding.icon[i].data);
     }
-    EXPECT_EQ(after->find(brand::kVersionType, 1)->languages[0].data, brand::versionResource(*branding.version));
+    // The sample's own strings, changed or kept, then those added.
+    brand::VersionInfo version;
+    version.fileVersion = {2, 5, 1, 0};
+    version.productVersion = {2, 5, 0, 0};
+    version.strings = {{u"ProductName", u"Sample"}, {u"OriginalFilename", u"viewer.exe"}, {u"CompanyName", u"ACME"}};
+    EXPECT_EQ(after->find(brand::kVersionType, 1)->languages[0].data, brand::versionResource(version));
 
     // Resource 9000 opens with the upgrade code, and its text opens 8000.
     const auto* keyResource = after->find(brand::kRcDataType, brand::kEmbeddedKeyTextResource);
@@ -172,14 +201,22 @@ TEST_P(BrandedSample, BrandsAgainWithoutItsJar) {
     branding.jar.reset();
     const auto once = brand::brandImage(input, branding);
     ASSERT_TRUE(once);
-    branding.version->strings = {{u"ProductName", u"Photo Viewer 2"}};
+    // Only the product's version and name change; the rest stays as the
+    // first branding wrote it.
+    branding.version = brand::VersionChange{std::nullopt, brand::VersionNumbers{3, 0, 0, 0}, {{u"ProductName", u"Photo Viewer 2"}}};
     const auto twice = brand::brandImage(once->file, branding);
     ASSERT_TRUE(twice) << twice.error();
     const auto image = PeImage::parse(twice->file);
     ASSERT_TRUE(image);
     const auto tree = brand::readResourceTree(*image);
     ASSERT_TRUE(tree);
-    EXPECT_EQ(tree->find(brand::kVersionType, 1)->languages[0].data, brand::versionResource(*branding.version));
+    const auto version = brand::readVersionResource(tree->find(brand::kVersionType, 1)->languages[0].data);
+    ASSERT_TRUE(version) << version.error();
+    EXPECT_EQ(version->fileVersion, (brand::VersionNumbers{2, 5, 1, 0}));
+    EXPECT_EQ(version->productVersion, (brand::VersionNumbers{3, 0, 0, 0}));
+    const std::vector<std::pair<std::u16string, std::u16string>> strings = {
+        {u"ProductName", u"Photo Viewer 2"}, {u"OriginalFilename", u"viewer.exe"}, {u"CompanyName", u"ACME"}};
+    EXPECT_EQ(version->strings, strings);
     EXPECT_EQ(tree->type(brand::kIconType)->names.size(), branding.icon.size()) << "no icons of the first branding left";
 }
 

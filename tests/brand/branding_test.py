@@ -9,6 +9,7 @@ import argparse
 import hashlib
 import os
 import pathlib
+import resource
 import shutil
 import struct
 import subprocess
@@ -105,6 +106,72 @@ def ico_images(path):
         width, height, _, _, _, _, size, offset = struct.unpack_from("<BBBBHHII", data, 6 + 16 * index)
         images.append((width, height, data[offset:offset + size]))
     return images
+
+
+def bitmap_image(size, bits=32, height=None, stored_width=None, stored_height=None, cut=None):
+    """An icon's DIB: BITMAPINFOHEADER with the doubled height, colours and mask, rows padded to 32 bits."""
+    height = height or size
+    header = struct.pack("<IiiHHIIiiII", 40, stored_width or size, stored_height or 2 * height, 1, bits, 0, 0, 0, 0,
+                         0, 0)
+    palette = (1 << bits) * 4 if bits <= 8 else 0
+    pixels = ((size * bits + 31) // 32 * 4 + (size + 31) // 32 * 4) * height
+    data = header + bytes(palette) + bytes([0x5A]) * pixels
+    return data[:cut] if cut is not None else data
+
+
+def png_chunk(kind, data):
+    return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", 0x12345678)
+
+
+def png_image(width, height, chunks=(b"IDAT", b"IEND")):
+    data = b"\x89PNG\r\n\x1a\n" + png_chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0))
+    for kind in chunks:
+        data += png_chunk(kind, bytes(20) if kind == b"IDAT" else b"")
+    return data
+
+
+def ico_file(entries):
+    """An .ico of (width, height, bits, image bytes) entries; 256 is written as 0."""
+    data = struct.pack("<HHH", 0, 1, len(entries))
+    offset = 6 + 16 * len(entries)
+    for width, height, bits, image in entries:
+        data += struct.pack("<BBBBHHII", width % 256, height % 256, 0, 0, 1, bits, len(image), offset)
+        offset += len(image)
+    return data + b"".join(image for *_, image in entries)
+
+
+def crafted_resource_executable(types):
+    """A PE32+ image whose only section holds a resource tree of the given
+    number of types, each with one resource named by the same string of
+    65535 characters: a tree that makes a reader copy that string once per
+    type."""
+    name_length = 0xFFFF
+    root_size = 16 + 8 * types
+    type_directories = root_size
+    name_directories = type_directories + 24 * types
+    string = name_directories + 16 * types
+    section = bytearray(string + 2 + 2 * name_length)
+    struct.pack_into("<IIHHHH", section, 0, 0, 0, 0, 0, 0, types)
+    for index in range(types):
+        struct.pack_into("<II", section, 16 + 8 * index, 100 + index, 0x80000000 | (type_directories + 24 * index))
+        struct.pack_into("<IIHHHHII", section, type_directories + 24 * index, 0, 0, 0, 0, 1, 0,
+                         0x80000000 | string, 0x80000000 | (name_directories + 16 * index))
+    struct.pack_into("<H", section, string, name_length)
+    section[string + 2:] = b"A\0" * name_length
+    raw_size = (len(section) + 0x1FF) // 0x200 * 0x200
+    headers = bytearray(0x200)
+    struct.pack_into("<H", headers, 0, 0x5A4D)
+    struct.pack_into("<I", headers, 0x3C, 0x40)
+    struct.pack_into("<IHHIIIHH", headers, 0x40, 0x00004550, 0x8664, 1, 0, 0, 0, 240, 0x0022)
+    optional = 0x58
+    struct.pack_into("<H", headers, optional, 0x20B)
+    struct.pack_into("<II", headers, optional + 32, 0x1000, 0x200)
+    struct.pack_into("<II", headers, optional + 56, 0x1000 + (len(section) + 0xFFF) // 0x1000 * 0x1000, 0x200)
+    struct.pack_into("<I", headers, optional + 108, 16)
+    struct.pack_into("<II", headers, optional + 112 + 8 * 2, 0x1000, len(section))
+    struct.pack_into("<8sIIIIIIHHI", headers, optional + 240, b".rsrc", len(section), 0x1000, raw_size, 0x200, 0, 0,
+                     0, 0, 0xC0000040)
+    return bytes(headers) + bytes(section) + bytes(raw_size - len(section))
 
 
 def group_entries(data):
@@ -276,6 +343,155 @@ class Branding(unittest.TestCase):
             self.brand("--launcher", image, "--output", output, "--jar", zip64)
             self.java_runs(output)
 
+    def embedded_text(self, output, upgrade_code):
+        """The embedded settings of the output, deciphered with the upgrade code."""
+        table = resources(pefile.PE(str(output)))
+        (key_resource, _), = table[RT_RCDATA][9000].values()
+        (settings_resource, _), = table[RT_RCDATA][8000].values()
+        key_text = base_provider_decipher(upgrade_code.encode("ascii"), key_resource).decode("utf-16-le")
+        return base_provider_decipher(key_text.encode("ascii"), settings_resource).decode("utf-16-le")
+
+    def version_of(self, output):
+        """The fixed versions and the strings of the output's version information."""
+        pe = pefile.PE(str(output))
+        fixed = pe.VS_FIXEDFILEINFO[0]
+        strings = {}
+        for info in pe.FileInfo[0]:
+            if info.Key == b"StringFileInfo":
+                for table in info.StringTable:
+                    strings.update({k.decode("utf-8"): v.decode("utf-8") for k, v in table.entries.items()})
+        numbers = lambda ms, ls: (ms >> 16, ms & 0xFFFF, ls >> 16, ls & 0xFFFF)
+        return (numbers(fixed.FileVersionMS, fixed.FileVersionLS),
+                numbers(fixed.ProductVersionMS, fixed.ProductVersionLS), strings)
+
+    def test_the_upgrade_code_is_taken_as_the_launcher_reads_it(self):
+        image = pathlib.Path(ARGS.image[0])
+        for given in (f"  {UPGRADE_CODE}\t", f'"{UPGRADE_CODE}"', f"  '{UPGRADE_CODE}'  "):
+            with self.subTest(code=given):
+                output = self.work / "quoted-code.exe"
+                self.brand("--launcher", image, "--output", output, "--settings", self.settings,
+                           "--upgrade-code", given)
+                self.assertEqual(self.embedded_text(output, UPGRADE_CODE), EMBEDDED_TEXT)
+
+    def test_versions_in_dots_or_commas_and_rebranding_keeps_what_is_not_named(self):
+        image = pathlib.Path(ARGS.image[0])
+        first, second, third = (self.work / f"rebrand-{n}.exe" for n in (1, 2, 3))
+        self.brand("--launcher", image, "--output", first, "--company=ACME Software", "--product-name", "Viewer",
+                   "--product-version", " 1, 2, 3, 4 ")
+        files, products, strings = self.version_of(first)
+        self.assertEqual((files, products), ((1, 2, 3, 4), (1, 2, 3, 4)))
+        self.assertEqual((strings["ProductVersion"], strings["FileVersion"]), ("1.2.3.4", "1.2.3.4"))
+        # Only the version: the company and the product's name stay.
+        self.brand("--launcher", first, "--output", second, "--product-version", "2.0")
+        files, products, strings = self.version_of(second)
+        self.assertEqual((files, products), ((2, 0, 0, 0), (2, 0, 0, 0)))
+        self.assertEqual(strings["CompanyName"], "ACME Software")
+        self.assertEqual(strings["ProductName"], "Viewer")
+        self.assertEqual(strings["ProductVersion"], "2.0")
+        self.assertEqual(strings["OriginalFilename"], "rebrand-2.exe", "the output's name")
+        # Only the company: the versions stay.
+        self.brand("--launcher", second, "--output", third, "--company", "ACME Labs")
+        files, products, strings = self.version_of(third)
+        self.assertEqual((files, products), ((2, 0, 0, 0), (2, 0, 0, 0)))
+        self.assertEqual((strings["CompanyName"], strings["ProductName"], strings["FileVersion"]),
+                         ("ACME Labs", "Viewer", "2.0"))
+
+    def test_what_the_launcher_never_reads_is_left_out_and_not_counted(self):
+        image = pathlib.Path(ARGS.image[0])
+        settings = self.work / "with-extras.ini"
+        settings.write_text("[Product Information]\nUpgrade Code=" + UPGRADE_CODE + "\n[Display]\nSplash Screen=s.png\n"
+                            "[Application]\nCmd=-x\nColour=red\n[Custom]\nk=v\n", encoding="utf-8")
+        output = self.work / "extras.exe"
+        result = self.brand("--launcher", image, "--output", output, "--settings", settings,
+                            "--upgrade-code", UPGRADE_CODE)
+        self.assertEqual(self.embedded_text(output, UPGRADE_CODE), "[Application]\r\nCmd=-x\r\n")
+        self.assertIn("embedded settings (1 sections, 1 keys)", result.stdout)
+        for left_out in ("[Product Information] is left out", "[Display] is left out",
+                         "\"Colour\" is left out", "[Custom] is left out"):
+            self.assertIn(left_out, result.stdout)
+
+    def test_settings_files_in_the_encodings_vendors_have(self):
+        image = pathlib.Path(ARGS.image[0])
+        text = "[Application]\r\nCmd=K\u00f6ln \u20ac\r\n"
+        cases = [
+            ("utf-8", text.encode("utf-8"), []),
+            ("utf-8 with mark", b"\xef\xbb\xbf" + text.encode("utf-8"), []),
+            ("utf-16 le", b"\xff\xfe" + text.encode("utf-16-le"), []),
+            ("utf-16 be", b"\xfe\xff" + text.encode("utf-16-be"), []),
+            ("windows-1252", text.encode("cp1252"), ["--settings-codepage", "1252"]),
+        ]
+        for name, data, options in cases:
+            with self.subTest(encoding=name):
+                settings = self.work / "encoded.ini"
+                settings.write_bytes(data)
+                output = self.work / "encoded.exe"
+                self.brand("--launcher", image, "--output", output, "--settings", settings, *options,
+                           "--upgrade-code", UPGRADE_CODE)
+                self.assertEqual(self.embedded_text(output, UPGRADE_CODE), text)
+        cyrillic = "[Application]\r\nCmd=\u041c\u043e\u0441\u043a\u0432\u0430\r\n"
+        settings = self.work / "encoded.ini"
+        settings.write_bytes(cyrillic.encode("cp1251"))
+        self.brand("--launcher", image, "--output", self.work / "encoded.exe", "--settings", settings,
+                   "--settings-codepage=1251", "--upgrade-code", UPGRADE_CODE)
+        self.assertEqual(self.embedded_text(self.work / "encoded.exe", UPGRADE_CODE), cyrillic)
+
+    def test_version_and_verbose(self):
+        result = self.brand("--version")
+        self.assertRegex(result.stdout, r"^brand \d+\.\d+\.\d+\n$")
+        for image in self.each_image():
+            output = self.work / f"quiet-{image.stem}.exe"
+            quiet = self.brand("--launcher", image, "--output", output)
+            self.assertNotIn("symbol table", quiet.stdout)
+            verbose = self.brand("--launcher", image, f"--output={output}", "--verbose")
+            # Said once, of a launcher that has them (the samples; the built
+            # launchers ship without).
+            has_symbols = pefile.PE(str(image), fast_load=True).FILE_HEADER.PointerToSymbolTable != 0
+            self.assertEqual(verbose.stdout.count("symbol table and debugging sections are left out"),
+                             1 if has_symbols else 0)
+
+    def run_limited(self, arguments, megabytes):
+        """The tool with its address space limited: what it needs beyond its
+        inputs."""
+        limit = megabytes << 20
+        return subprocess.run([ARGS.brand, *map(str, arguments)], capture_output=True, text=True, timeout=300,
+                              preexec_fn=lambda: resource.setrlimit(resource.RLIMIT_AS, (limit, limit)))
+
+    def test_a_big_jar_is_streamed_not_held(self):
+        big = self.work / "big.jar"
+        with zipfile.ZipFile(self.jar) as source, zipfile.ZipFile(big, "w", zipfile.ZIP_STORED) as target:
+            for name in source.namelist():
+                target.writestr(name, source.read(name))
+            target.writestr("data/blob", os.urandom(100 << 20))
+        image = pathlib.Path(ARGS.image[0])
+        output = self.work / "big.exe"
+        # 100 MB of jar within 64 MB of address space: it was three times its size.
+        result = self.run_limited(["--launcher", image, "--output", output, "--jar", big], 64)
+        self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
+        self.assertEqual(output.stat().st_size, end_of_sections(pefile.PE(str(output), fast_load=True))
+                         + big.stat().st_size)
+        self.assertTrue(pefile.PE(str(output)).verify_checksum())
+        self.java_runs(output)
+        output.unlink()
+        big.unlink()
+
+    def test_running_out_of_memory_is_a_refusal(self):
+        image = pathlib.Path(ARGS.image[0])
+        work = self.work / "memory"
+        work.mkdir(exist_ok=True)
+        # A launcher of 200 MB (zeros behind its sections are allowed), read
+        # whole, within 64 MB of address space.
+        large = work / "large.exe"
+        shutil.copyfile(image, large)
+        with open(large, "r+b") as file:
+            file.truncate(200 << 20)
+        output = work / "out.exe"
+        result = self.run_limited(["--launcher", large, "--output", output], 64)
+        self.assertEqual(result.returncode, 1, result.stdout + result.stderr)
+        self.assertIn("brand: not enough memory for these inputs; nothing was written", result.stderr)
+        self.assertFalse(output.exists())
+        self.assertEqual([p.name for p in work.glob("*.tmp")], [])
+        large.unlink()
+
     # -- what the tool refuses --
 
     def refused(self, arguments, expect, message, output):
@@ -302,6 +518,19 @@ class Branding(unittest.TestCase):
         (work / "empty.ini").write_text("; nothing yet\n[Application]\n", encoding="utf-8")
         latin1 = work / "latin1.ini"
         latin1.write_bytes("[Application]\nCmd=K\u00f6ln\n".encode("latin-1"))
+        undefined = work / "undefined.ini"
+        undefined.write_bytes(b"[Application]\nCmd=\x81\n")
+        left_out = work / "left-out.ini"
+        left_out.write_text("[Product Information]\nUpgrade Code=x\n[Application]\nColour=red\n", encoding="utf-8")
+        huge_bitmap, headless_bitmap, header_png, wrong_entry, png16 = (
+            work / name for name in ("huge.ico", "headless.ico", "header.png", "wrong-entry.ico", "icon-16.png"))
+        huge_bitmap.write_bytes(ico_file([(16, 16, 32, bitmap_image(16, stored_width=100000, stored_height=200000))]))
+        headless_bitmap.write_bytes(ico_file([(16, 16, 32, bitmap_image(16, cut=40))]))
+        header_png.write_bytes(png_image(16, 16, chunks=()))
+        wrong_entry.write_bytes(ico_file([(200, 200, 32, bitmap_image(16))]))
+        png16.write_bytes(png_image(16, 16))
+        crafted = work / "crafted.exe"
+        crafted.write_bytes(crafted_resource_executable(4000))
         cases = [
             ("missing launcher", ["--launcher", work / "absent.exe"], 1, "absent.exe: no such file"),
             ("launcher not an executable", ["--launcher", text], 1, "the launcher is not an executable"),
@@ -309,9 +538,39 @@ class Branding(unittest.TestCase):
             ("icon not an icon", ["--launcher", image, "--icon", text], 1, "notes.txt: not an icon (.ico or .png) file"),
             ("missing icon", ["--launcher", image, "--icon", work / "absent.ico"], 1, "no such file"),
             ("settings not text", ["--launcher", image, "--settings", self.jar, "--upgrade-code", "x"], 1,
-             "neither UTF-8 nor UTF-16"),
+             "holds NUL bytes"),
             ("settings not UTF-8", ["--launcher", image, "--settings", latin1, "--upgrade-code", "x"], 1,
-             "save it as UTF-8"),
+             "save it as UTF-8, or name its ANSI code page with --settings-codepage"),
+            ("settings byte undefined in the code page", ["--launcher", image, "--settings", undefined,
+                                                          "--settings-codepage", "1252", "--upgrade-code", "x"], 1,
+             "byte 0x81 (at offset 18) is no character of code page 1252"),
+            ("settings code page unsupported", ["--launcher", image, "--settings", latin1, "--settings-codepage=932",
+                                                "--upgrade-code", "x"], 2,
+             "--settings-codepage 932: not a code page the tool reads; it reads 65001 (UTF-8), 874, 1250"),
+            ("settings only of what is left out", ["--launcher", image, "--settings", left_out, "--upgrade-code", "x"],
+             1, "hold no key=value line that the launcher reads"),
+            ("upgrade code empty", ["--launcher", image, "--settings", self.settings, "--upgrade-code", ""], 1,
+             "--upgrade-code: is empty"),
+            ("upgrade code only quotes", ["--launcher", image, "--settings", self.settings, "--upgrade-code", ' "" '],
+             1, "--upgrade-code: is empty"),
+            ("upgrade code from a CRLF file", ["--launcher", image, "--settings", self.settings,
+                                               "--upgrade-code", UPGRADE_CODE + "\r"], 1,
+             "--upgrade-code: holds a carriage return"),
+            ("icon bitmap claiming 100000x100000", ["--launcher", image, "--icon", huge_bitmap], 1,
+             "huge.ico: image 1 of the icon file: a bitmap of 100000x100000 pixels"),
+            ("icon bitmap without its pixels", ["--launcher", image, "--icon", headless_bitmap], 1,
+             "image 1 of the icon file: a bitmap of 16x16 pixels cut short"),
+            ("icon PNG of only its IHDR", ["--launcher", image, "--icon", header_png], 1,
+             "header.png: a PNG image cut short before its IEND chunk"),
+            ("icon entry of 200x200 for 16x16", ["--launcher", image, "--icon", wrong_entry], 1,
+             "its entry says 200x200 pixels, the image is 16x16"),
+            ("icon sizes given twice", ["--launcher", image, "--icon", self.fixtures / "vendor.ico", "--icon", png16],
+             1, "has an image of 16x16 pixels of 32 bits, as the icon"),
+            ("launcher whose resource names fill memory", ["--launcher", crafted], 1,
+             "resource names that use more than their section"),
+            ("option given twice", ["--launcher", image, "--company", "A", "--company=B"], 2,
+             "--company is given more than once"),
+            ("switch with a value", ["--launcher", image, "--verbose=yes"], 2, "--verbose takes no value"),
             ("settings without a key", ["--launcher", image, "--settings", cut.with_name("empty.ini"),
                                         "--upgrade-code", "x"], 1, "hold no key=value line"),
             ("missing settings", ["--launcher", image, "--settings", work / "absent.ini", "--upgrade-code", "x"], 1,
@@ -322,6 +581,8 @@ class Branding(unittest.TestCase):
              1, "must be ASCII"),
             ("jar not a jar", ["--launcher", image, "--jar", text], 1, "not a jar"),
             ("bad version", ["--launcher", image, "--product-version", "one"], 1, "is not a version"),
+            ("version mixing dots and commas", ["--launcher", image, "--file-version", "1.2,3"], 1,
+             "--file-version: \"1.2,3\" is not a version"),
             ("settings without upgrade code", ["--launcher", image, "--settings", self.settings], 2,
              "--settings needs --upgrade-code"),
             ("unknown option", ["--launcher", image, "--colour", "red"], 2, "unknown argument"),

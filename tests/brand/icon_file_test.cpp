@@ -1,5 +1,6 @@
 // Icons: the images of .ico files and PNG images, and the icon group that
 // lists them.
+#include "icon_bytes.h"
 #include "icon_file.h"
 
 #include <gtest/gtest.h>
@@ -10,66 +11,7 @@ namespace {
 
 using brand::Bytes;
 
-void put16(Bytes& b, std::uint16_t v) {
-    b.push_back(static_cast<std::uint8_t>(v));
-    b.push_back(static_cast<std::uint8_t>(v >> 8));
-}
-void put32(Bytes& b, std::uint32_t v) {
-    put16(b, static_cast<std::uint16_t>(v));
-    put16(b, static_cast<std::uint16_t>(v >> 16));
-}
-void putBig32(Bytes& b, std::uint32_t v) {
-    for (int shift = 24; shift >= 0; shift -= 8) b.push_back(static_cast<std::uint8_t>(v >> shift));
-}
-
-// A DIB as icons hold it: BITMAPINFOHEADER with the doubled height, the
-// colour bits and the mask.
-Bytes bitmapImage(std::uint32_t size, std::uint16_t bitCount) {
-    Bytes b;
-    put32(b, 40);
-    put32(b, size);
-    put32(b, size * 2);
-    put16(b, 1);
-    put16(b, bitCount);
-    b.resize(40 + size * size * bitCount / 8 + size * size / 8, 0x5A);
-    return b;
-}
-
-Bytes pngImage(std::uint32_t width, std::uint32_t height) {
-    Bytes b = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
-    putBig32(b, 13);
-    b.insert(b.end(), {'I', 'H', 'D', 'R'});
-    putBig32(b, width);
-    putBig32(b, height);
-    b.insert(b.end(), {8, 6, 0, 0, 0});
-    putBig32(b, 0x12345678);  // the chunk's CRC: not checked
-    b.insert(b.end(), {0, 0, 0, 0, 'I', 'E', 'N', 'D', 0xAE, 0x42, 0x60, 0x82});
-    return b;
-}
-
-struct Entry {
-    std::uint8_t width, height;
-    std::uint16_t planes, bitCount;
-    Bytes data;
-};
-
-Bytes icoFile(const std::vector<Entry>& entries, std::uint16_t kind = 1) {
-    Bytes b;
-    put16(b, 0);
-    put16(b, kind);
-    put16(b, static_cast<std::uint16_t>(entries.size()));
-    std::uint32_t offset = static_cast<std::uint32_t>(6 + 16 * entries.size());
-    for (const auto& e : entries) {
-        b.insert(b.end(), {e.width, e.height, 0, 0});
-        put16(b, e.planes);
-        put16(b, e.bitCount);
-        put32(b, static_cast<std::uint32_t>(e.data.size()));
-        put32(b, offset);
-        offset += static_cast<std::uint32_t>(e.data.size());
-    }
-    for (const auto& e : entries) b.insert(b.end(), e.data.begin(), e.data.end());
-    return b;
-}
+using namespace brandtest;
 
 TEST(IconFile, ReadsBitmapAndPngImagesOfAnIcoFile) {
     const Bytes bitmap = bitmapImage(16, 32);
@@ -85,13 +27,22 @@ TEST(IconFile, ReadsBitmapAndPngImagesOfAnIcoFile) {
     EXPECT_EQ((*images)[1].data, png);
 }
 
-TEST(IconFile, PlanesAndBitCountLeftOutComeFromTheImage) {
-    const auto images = brand::readIconImages(icoFile({{32, 32, 0, 0, bitmapImage(32, 8)}, {48, 48, 0, 0, pngImage(48, 48)}}));
+// Windows picks an image by its group entry, so the entry is made from the
+// image: planes, bits and colours as the image has them, whatever the .ico
+// file's entry claims.
+TEST(IconFile, TheGroupEntryComesFromTheImage) {
+    const auto images = brand::readIconImages(icoFile({{32, 32, 0, 0, bitmapImage(32, 8)},
+                                                       {16, 16, 3, 24, bitmapImage(16, 4)},
+                                                       {48, 48, 0, 0, pngImage(48, 48)}}));
     ASSERT_TRUE(images) << images.error();
     EXPECT_EQ((*images)[0].planes, 1);
     EXPECT_EQ((*images)[0].bitCount, 8);
-    EXPECT_EQ((*images)[1].planes, 1);
-    EXPECT_EQ((*images)[1].bitCount, 32);
+    EXPECT_EQ((*images)[0].colorCount, 0) << "256 colours are written as 0";
+    EXPECT_EQ((*images)[1].bitCount, 4);
+    EXPECT_EQ((*images)[1].colorCount, 16);
+    EXPECT_EQ((*images)[2].planes, 1);
+    EXPECT_EQ((*images)[2].bitCount, 32);
+    EXPECT_EQ((*images)[2].colorCount, 0);
 }
 
 TEST(IconFile, APngFileIsOneImage) {
@@ -131,6 +82,31 @@ const std::vector<BadIconCase> kBadIcons = {
     {"PngTooLarge", pngImage(300, 300), "300x300 pixels"},
     {"PngEmpty", icoFile({{16, 16, 1, 32, bitmapImage(16, 32)}, {0, 0, 1, 32, pngImage(0, 16)}}), "image 2 of the icon file"},
     {"PngWithoutHeader", Bytes{0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A, 0, 0, 0, 13, 'I', 'D', 'A', 'T'}, "header chunk"},
+    // Images that Windows cannot load at the size their entry names.
+    {"BitmapClaimingAHugeSize",
+     icoFile({{16, 16, 1, 32, [] { Bytes b = bitmapImage(16, 32); brand::storeU32(b, 4, 100000); brand::storeU32(b, 8, 200000); return b; }()}}),
+     "image 1 of the icon file: a bitmap of 100000x100000 pixels"},
+    {"BitmapWithoutItsPixels", icoFile({{16, 16, 1, 32, [] { Bytes b = bitmapImage(16, 32); b.resize(40); return b; }()}}),
+     "image 1 of the icon file: a bitmap of 16x16 pixels cut short: 1128 bytes needed"},
+    {"BitmapWithoutItsMask", icoFile({{16, 16, 1, 32, [] { Bytes b = bitmapImage(16, 32); b.resize(b.size() - 1); return b; }()}}),
+     "cut short"},
+    {"BitmapWithoutItsColourTable", icoFile({{16, 16, 1, 8, [] { Bytes b = bitmapImage(16, 8); b.resize(40 + 1000); return b; }()}}),
+     "cut short"},
+    {"BitmapOfOddHeight", icoFile({{16, 16, 1, 32, [] { Bytes b = bitmapImage(16, 32); brand::storeU32(b, 8, 31); return b; }()}}),
+     "no icon bitmap"},
+    {"BitmapCompressed", icoFile({{16, 16, 1, 8, [] { Bytes b = bitmapImage(16, 8); brand::storeU32(b, 16, 1); return b; }()}}),
+     "compressed bitmap"},
+    {"BitmapOfTwoPlanes", icoFile({{16, 16, 1, 32, [] { Bytes b = bitmapImage(16, 32); brand::storeU16(b, 12, 2); return b; }()}}),
+     "2 planes"},
+    {"BitmapOfThreeBits", icoFile({{16, 16, 1, 3, [] { Bytes b = bitmapImage(16, 32); brand::storeU16(b, 14, 3); return b; }()}}),
+     "3 bits per pixel"},
+    {"EntryLargerThanItsBitmap", icoFile({{200, 200, 1, 32, bitmapImage(16, 32)}}),
+     "image 1 of the icon file: its entry says 200x200 pixels, the image is 16x16"},
+    {"EntryOf256ForA48Png", icoFile({{0, 0, 1, 32, pngImage(48, 48)}}), "its entry says 256x256 pixels, the image is 48x48"},
+    {"PngWithOnlyItsHeader", pngImage(16, 16, PngChunks::HeaderOnly), "a PNG image cut short before its IEND chunk"},
+    {"PngWithoutPixels", pngImage(16, 16, PngChunks::NoPixels), "without pixel data"},
+    {"PngCutInsideItsPixels", icoFile({{16, 16, 1, 32, pngImage(16, 16, PngChunks::CutInsidePixels)}}),
+     "image 1 of the icon file: a PNG image cut short inside a chunk"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, BadIcon, testing::ValuesIn(kBadIcons),

@@ -205,6 +205,25 @@ const std::vector<CraftedCase> kCrafted = {
      "resource data"},
     {"NameOutside",
      [](Bytes& f, std::size_t s) { brand::storeU32(f, s + 16, 0x80000000 | 0x00FFFFF0); }, "name outside"},
+    {"EntryListedTwice",
+     [](Bytes& f, std::size_t s) {
+         brand::storeU32(f, s + 24, brandtest::readU32(f, s + 16));
+         brand::storeU32(f, s + 28, brandtest::readU32(f, s + 20));
+     },
+     "lists an entry twice"},
+    // Two entries naming one string of three quarters of the section: what
+    // a reader copies would outgrow its input, as it did by a thousandfold
+    // for a tree of thousands of them.
+    {"NamesLargerThanTheirSection",
+     [](Bytes& f, std::size_t s) {
+         const auto image = PeImage::parse(f);
+         const std::size_t size = image->sections()[static_cast<std::size_t>(image->sectionAt(image->directory(2).rva))].rawSize;
+         const std::size_t string = size / 4 & ~std::size_t{1};
+         brand::storeU16(f, s + string, static_cast<std::uint16_t>((size - string - 2) / 2));
+         brand::storeU32(f, s + 16, 0x80000000 | static_cast<std::uint32_t>(string));
+         brand::storeU32(f, s + 24, 0x80000000 | static_cast<std::uint32_t>(string));
+     },
+     "resource names that use more than their section"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, CraftedResources, testing::ValuesIn(kCrafted),

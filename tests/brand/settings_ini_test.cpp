@@ -1,10 +1,15 @@
 // The vendor's INI file of settings to embed, and the text embedded from it.
+#include "code_pages.h"
 #include "settings_ini.h"
 #include "text.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
 
 namespace {
 
@@ -26,6 +31,7 @@ struct IniCase {
     brand::Bytes file;
     std::string embedded;  // UTF-8 of the embedded text
     std::vector<std::string> warningsContain;
+    unsigned codePage = brand::kUtf8CodePage;
 };
 
 std::string embeddedOf(const brand::SettingsDocument& document) {
@@ -35,7 +41,7 @@ std::string embeddedOf(const brand::SettingsDocument& document) {
 class SettingsIni : public testing::TestWithParam<IniCase> {};
 
 TEST_P(SettingsIni, GivesTheEmbeddedText) {
-    const auto document = brand::readSettingsIni(GetParam().file);
+    const auto document = brand::readSettingsIni(GetParam().file, GetParam().codePage);
     ASSERT_TRUE(document) << document.error();
     EXPECT_EQ(embeddedOf(*document), GetParam().embedded);
     ASSERT_EQ(document->warnings.size(), GetParam().warningsContain.size()) << [&] {
@@ -64,9 +70,9 @@ const std::vector<IniCase> kIniCases = {
     {"WhiteSpaceTheLauncherTrims", bytes("[Application]\nCmd=\xE3\x80\x80-x\v\f\xC2\xA0\n\v\nError File = e\xE2\x80\x83\n"),
      "[Application]\r\nCmd=-x\r\nError File=e\r\n", {}},
     // A line the launcher would take for a header is one here too.
-    {"HeaderBehindControlCharacters", bytes("\x01[Application]\nCmd=x\n\x02[a=b]\n\x03\x04\n"),
-     "[Application]\r\nCmd=x\r\n[a=b]\r\n",
-     {"[a=b] is not a section the launcher reads", "line 4: neither a section nor key=value"}},
+    {"HeaderBehindControlCharacters", bytes("\x01[Application]\nCmd=x\n\x02[a=b]\n\x03\x04\n[Class Path]\n\x05\n"),
+     "[Application]\r\nCmd=x\r\n",
+     {"line 3: [a=b] is left out: not a section the launcher reads", "line 6: neither a section nor key=value"}},
     {"CommentsAndEmptyLines", bytes("; about\n# more\n\n[Application]\n;Cmd=x\n\nCmd=y\n"), "[Application]\r\nCmd=y\r\n", {}},
     {"ValuesKeepEqualsSignsAndSemicolons", bytes("[Application]\nCmd=-Da=b;c\n"), "[Application]\r\nCmd=-Da=b;c\r\n", {}},
     {"FirstOfATwiceGivenKeyCounts", bytes("[Application]\nCmd=first\ncmd=second\n"), "[Application]\r\nCmd=first\r\n",
@@ -79,17 +85,29 @@ const std::vector<IniCase> kIniCases = {
     {"Utf16BigEndian", utf16File(u"[Application]\r\nCmd=x\r\n", true), "[Application]\r\nCmd=x\r\n", {}},
     {"EmptyFile", bytes(""), "", {}},
     // What the vendor is told, by name and line, never by value.
-    {"LinesThatMeanNothing", bytes("Cmd=early\n[Application]\njust words\n[Broken\nCmd=x\n"), "[Application]\r\n",
+    {"LinesThatMeanNothing", bytes("Cmd=early\n[Application]\njust words\n[Broken\nCmd=x\n"), "",
      {"line 1: not in a section", "line 3: neither a section nor key=value", "line 4: a section header without",
       "line 5: not in a section"}},
-    {"NamesTheLauncherDoesNotRead",
-     bytes("[Application]\nColour=red\n[Custom]\nk=v\n[Application+]\nCmd=x\n[Product Information]\nUpgrade Code=u\n"
-           "[Display]\nSplash Screen=s.png\n"),
-     "[Application]\r\nColour=red\r\n[Custom]\r\nk=v\r\n[Application+]\r\nCmd=x\r\n[Product Information]\r\n"
-     "Upgrade Code=u\r\n[Display]\r\nSplash Screen=s.png\r\n",
-     {"\"Colour\" is not a key the launcher reads in [Application]", "[Custom] is not a section the launcher reads",
-      "[Application+] has no effect when embedded: companion sections",
-      "[Product Information] has no effect when embedded", "[Display] has no effect when embedded"}},
+    // What the launcher never reads from the embedded layer is left out, and
+    // the vendor is told so.
+    {"NamesTheLauncherDoesNotReadAreLeftOut",
+     bytes("[Application]\nColour=red\nCmd=-x\n[Custom]\nk=v\n[Application+]\nCmd=x\n[Product Information]\n"
+           "Upgrade Code=u\n[Display]\nSplash Screen=s.png\n[Class Path]\nClasspath=a.jar\n"),
+     "[Application]\r\nCmd=-x\r\n",
+     {"line 2: \"Colour\" is left out: not a key the launcher reads in [Application]",
+      "line 4: [Custom] is left out: not a section the launcher reads",
+      "line 6: [Application+] is left out: companion sections belong in the settings file",
+      "line 8: [Product Information] is left out: the launcher reads it from the settings file beside the executable only",
+      "line 10: [Display] is left out", "line 13: \"Classpath\" is left out: not a key the launcher reads in [Class Path]"}},
+    // An ANSI file in the code page the vendor names.
+    {"Windows1252", bytes("[Application]\nCmd=K\xF6ln \x80 \x9F\n"), "[Application]\r\nCmd=K\xC3\xB6ln \xE2\x82\xAC \xC5\xB8\r\n", {}, 1252},
+    {"Windows1251", bytes("[Application]\nCmd=\xCC\xEE\xF1\xEA\xE2\xE0\n"),
+     "[Application]\r\nCmd=\xD0\x9C\xD0\xBE\xD1\x81\xD0\xBA\xD0\xB2\xD0\xB0\r\n", {}, 1251},
+    {"Windows1250", bytes("[Application]\nCmd=\x8A\xE8\n"), "[Application]\r\nCmd=\xC5\xA0\xC4\x8D\r\n", {}, 1250},
+    // A byte-order mark says what the file is, whatever the code page.
+    {"ByteOrderMarkBeforeTheCodePage", bytes("\xEF\xBB\xBF[Application]\nCmd=K\xC3\xB6ln\n"),
+     "[Application]\r\nCmd=K\xC3\xB6ln\r\n", {}, 1252},
+    {"Utf16BeforeTheCodePage", utf16File(u"[Application]\r\nCmd=\u00F6\r\n"), "[Application]\r\nCmd=\xC3\xB6\r\n", {}, 1252},
     {"BlanksInsideQuotesAreLost", bytes("[Application]\nCmd=\" -x \"\n"), "[Application]\r\nCmd=-x\r\n",
      {"loses the blanks inside its quotes"}},
 };
@@ -112,12 +130,118 @@ TEST_P(UnreadableSettingsIni, FailsWithAReason) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, UnreadableSettingsIni,
-                         testing::Values(UnreadableCase{"Latin1", bytes("[Application]\nCmd=K\xF6ln\n"), "save it as UTF-8"},
+                         testing::Values(UnreadableCase{"Latin1", bytes("[Application]\nCmd=K\xF6ln\n"),
+                                                        "save it as UTF-8, or name its ANSI code page with --settings-codepage"},
+                                         UnreadableCase{"Utf16WithoutByteOrderMark",
+                                                        bytes(std::string("[\0A\0]\0\r\0\n\0", 10)),
+                                                        "UTF-16 without a byte-order mark"},
                                          UnreadableCase{"CutUtf8", bytes("[Application]\nCmd=\xE6\x97"), "not UTF-8"},
                                          UnreadableCase{"Binary", bytes(std::string("PK\3\4\0\0\0", 7)), "NUL"},
                                          UnreadableCase{"Utf16WithNul", utf16File(std::u16string(u"[A]\0x", 5)), "NUL"},
                                          UnreadableCase{"Huge", brand::Bytes((1 << 20) + 1, 'a'), "larger than 1 MiB"}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+struct CodePageCase {
+    const char* name;
+    unsigned codePage;
+    std::string file;
+    const char* error;
+};
+
+class UnreadableAnsiSettingsIni : public testing::TestWithParam<CodePageCase> {};
+
+TEST_P(UnreadableAnsiSettingsIni, NamesTheByte) {
+    const auto document = brand::readSettingsIni(bytes(GetParam().file), GetParam().codePage);
+    ASSERT_FALSE(document);
+    EXPECT_NE(document.error().find(GetParam().error), std::string::npos) << document.error();
+}
+
+// Bytes the code page leaves undefined.
+INSTANTIATE_TEST_SUITE_P(Cases, UnreadableAnsiSettingsIni,
+                         testing::Values(CodePageCase{"Undefined1252", 1252, "[Application]\nCmd=\x81\n",
+                                                      "byte 0x81 (at offset 18) is no character of code page 1252"},
+                                         CodePageCase{"Undefined874", 874, "[A]\n\xDB", "byte 0xDB (at offset 4)"},
+                                         CodePageCase{"Undefined1255", 1255, "\xFF", "byte 0xFF (at offset 0)"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The code pages' tables against what Microsoft's tables say of a few bytes.
+TEST(CodePages, MapTheUpperHalf) {
+    struct Known {
+        unsigned codePage;
+        std::uint8_t byte;
+        char16_t character;
+    };
+    for (const Known& known : {Known{1252, 0x80, u'\u20AC'}, Known{1252, 0xE9, u'\u00E9'}, Known{1250, 0x8A, u'\u0160'},
+                               Known{1251, 0xC0, u'\u0410'}, Known{1253, 0xC1, u'\u0391'}, Known{1254, 0xF0, u'\u011F'},
+                               Known{1255, 0xE0, u'\u05D0'}, Known{1256, 0xC7, u'\u0627'}, Known{1257, 0xE0, u'\u0105'},
+                               Known{1258, 0xCC, u'\u0300'}, Known{874, 0xA1, u'\u0E01'}}) {
+        const auto* page = brand::singleByteCodePage(known.codePage);
+        ASSERT_NE(page, nullptr) << known.codePage;
+        EXPECT_EQ((*page)[known.byte - 0x80], known.character) << known.codePage << " " << int(known.byte);
+    }
+    EXPECT_EQ(brand::singleByteCodePage(932), nullptr) << "a double-byte code page";
+    EXPECT_EQ(brand::singleByteCodePage(65001), nullptr) << "UTF-8 is no single-byte code page";
+}
+
+#ifdef _WIN32
+// Every character of the tables is the one Windows' own conversion gives.
+TEST(CodePages, AgreeWithMultiByteToWideChar) {
+    for (const unsigned codePage : {874u, 1250u, 1251u, 1252u, 1253u, 1254u, 1255u, 1256u, 1257u, 1258u}) {
+        const auto* page = brand::singleByteCodePage(codePage);
+        ASSERT_NE(page, nullptr) << codePage;
+        for (unsigned byte = 0x80; byte <= 0xFF; ++byte) {
+            const char ansi = static_cast<char>(byte);
+            wchar_t wide = 0;
+            const int converted = MultiByteToWideChar(codePage, MB_ERR_INVALID_CHARS, &ansi, 1, &wide, 1);
+            const char16_t ours = (*page)[byte - 0x80];
+            if (ours) {
+                EXPECT_EQ(converted, 1) << codePage << " " << byte;
+                EXPECT_EQ(static_cast<char16_t>(wide), ours) << codePage << " byte " << byte;
+            } else if (converted == 1) {
+                // A byte the code page leaves undefined: Windows passes it on
+                // as a control character or a private one, never as text.
+                EXPECT_TRUE(wide == byte || (wide >= 0xE000 && wide <= 0xF8FF)) << codePage << " byte " << byte;
+            }
+        }
+    }
+}
+#endif
+
+TEST(UpgradeCode, IsTakenAsTheLauncherReadsIt) {
+    const std::vector<std::pair<std::string, std::string>> read = {
+        {"{0C4E51A2-7D3B}", "{0C4E51A2-7D3B}"},
+        {"  {0C4E51A2-7D3B}\t", "{0C4E51A2-7D3B}"},
+        {"\"{0C4E51A2-7D3B}\"", "{0C4E51A2-7D3B}"},
+        {" '{0C4E51A2-7D3B}' ", "{0C4E51A2-7D3B}"},
+        // Blanks inside the quotes stay, as the profile functions keep them.
+        {"\" {A} \"", " {A} "},
+        // One pair only, and only a matching one.
+        {"\"\"{A}\"\"", "\"{A}\""},
+        {"\"{A}'", "\"{A}'"},
+        {"\"", "\""},
+        {"a b", "a b"},
+    };
+    for (const auto& [given, expected] : read) {
+        const auto code = brand::upgradeCodeAsTheLauncherReadsIt(given);
+        ASSERT_TRUE(code) << given << ": " << code.error();
+        EXPECT_EQ(*code, expected) << given;
+    }
+    const std::vector<std::pair<std::string, std::string>> refused = {
+        {"", "is empty"},
+        {"  \t ", "is empty"},
+        {"\"\"", "is empty"},
+        {" '' ", "is empty"},
+        {"{0C4E51A2-7D3B}\r", "holds a carriage return (a line end left from a file with CR LF line ends?)"},
+        {"{A}\n", "holds a line feed"},
+        {"K\xC3\xB6ln", "must be ASCII"},
+        {"a\x01b", "must be ASCII"},
+    };
+    for (const auto& [given, error] : refused) {
+        const auto code = brand::upgradeCodeAsTheLauncherReadsIt(given);
+        ASSERT_FALSE(code) << given;
+        EXPECT_NE(code.error().find(error), std::string::npos) << code.error();
+    }
+}
 
 TEST(SettingsDocument, SetAddsOrReplaces) {
     auto document = brand::readSettingsIni(bytes("[Application]\nCmd=x\n"));

@@ -7,38 +7,92 @@
 
 namespace {
 
-struct NumbersCase {
-    const char* text;
+struct VersionCase {
+    const char* given;
     std::optional<brand::VersionNumbers> numbers;
+    const char* text = "";  // what the version strings show
 };
 
-TEST(VersionNumbers, UpToFourNumbersEachBelow65536) {
-    const std::vector<NumbersCase> cases = {
-        {"2", brand::VersionNumbers{2, 0, 0, 0}},
-        {"2.5", brand::VersionNumbers{2, 5, 0, 0}},
-        {"2.5.1.4", brand::VersionNumbers{2, 5, 1, 4}},
-        {"2.5.1-beta", brand::VersionNumbers{2, 5, 1, 0}},
-        {"10.0 build 7", brand::VersionNumbers{10, 0, 0, 0}},
-        {"65535.0.0.65535", brand::VersionNumbers{65535, 0, 0, 65535}},
-        {"007.010", brand::VersionNumbers{7, 10, 0, 0}},
+TEST(Version, UpToFourNumbersEachBelow65536InTheDottedOrTheCommaForm) {
+    const std::vector<VersionCase> cases = {
+        {"2", brand::VersionNumbers{2, 0, 0, 0}, "2"},
+        {"2.5", brand::VersionNumbers{2, 5, 0, 0}, "2.5"},
+        {"2.5.1.4", brand::VersionNumbers{2, 5, 1, 4}, "2.5.1.4"},
+        {"2.5.1-beta", brand::VersionNumbers{2, 5, 1, 0}, "2.5.1-beta"},
+        {"10.0 build 7", brand::VersionNumbers{10, 0, 0, 0}, "10.0 build 7"},
+        {"65535.0.0.65535", brand::VersionNumbers{65535, 0, 0, 65535}, "65535.0.0.65535"},
+        {"007.010", brand::VersionNumbers{7, 10, 0, 0}, "007.010"},
+        // A resource script's form gives the same numbers, and the text in dots.
+        {"1,2,3,4", brand::VersionNumbers{1, 2, 3, 4}, "1.2.3.4"},
+        {"1, 2, 3, 4", brand::VersionNumbers{1, 2, 3, 4}, "1.2.3.4"},
+        {"2,5", brand::VersionNumbers{2, 5, 0, 0}, "2.5"},
+        // Blanks at either end go, in both forms.
+        {"  1.2.3.4 ", brand::VersionNumbers{1, 2, 3, 4}, "1.2.3.4"},
+        {"\t1,2,3,4\t", brand::VersionNumbers{1, 2, 3, 4}, "1.2.3.4"},
         {"", std::nullopt},
+        {"  ", std::nullopt},
         {"v2", std::nullopt},
         {"2..1", std::nullopt},
         {"2.", std::nullopt},
         {"1.2.3.4.5", std::nullopt},
+        {"1,2,3,4,5", std::nullopt},
+        {"1,2,", std::nullopt},
+        {"1,2 beta", std::nullopt},
+        {"1.2,3", std::nullopt},
+        {"1,2.3", std::nullopt},
+        {"1 .2", std::nullopt},
         {"65536", std::nullopt},
+        {"1,65536", std::nullopt},
         {"99999999999999999999", std::nullopt},
     };
     for (const auto& c : cases) {
-        const auto numbers = brand::parseVersionNumbers(c.text);
+        const auto version = brand::parseVersion(c.given);
         if (c.numbers) {
-            ASSERT_TRUE(numbers) << c.text << ": " << numbers.error();
-            EXPECT_EQ(*numbers, *c.numbers) << c.text;
+            ASSERT_TRUE(version) << c.given << ": " << version.error();
+            EXPECT_EQ(version->numbers, *c.numbers) << c.given;
+            EXPECT_EQ(version->text, c.text) << c.given;
         } else {
-            ASSERT_FALSE(numbers) << c.text;
-            EXPECT_NE(numbers.error().find("is not a version"), std::string::npos);
+            ASSERT_FALSE(version) << c.given;
+            EXPECT_NE(version.error().find("is not a version"), std::string::npos);
         }
     }
+}
+
+TEST(VersionResource, ReadsBackWhatItWrites) {
+    brand::VersionInfo info;
+    info.fileVersion = {1, 2, 3, 4};
+    info.productVersion = {5, 6, 7, 65535};
+    info.strings = {{u"ProductName", u"Photo Viewer"}, {u"CompanyName", u"ACME \u00C9ditions"}, {u"Comments", u""}};
+    const auto read = brand::readVersionResource(brand::versionResource(info));
+    ASSERT_TRUE(read) << read.error();
+    EXPECT_EQ(read->fileVersion, info.fileVersion);
+    EXPECT_EQ(read->productVersion, info.productVersion);
+    EXPECT_EQ(read->strings, info.strings);
+}
+
+TEST(VersionResource, DataThatIsNoVersionInformationIsRefused) {
+    EXPECT_FALSE(brand::readVersionResource(brand::Bytes{}));
+    EXPECT_FALSE(brand::readVersionResource(brand::Bytes(64, 0xFF)));
+    brand::Bytes cut = brand::versionResource({});
+    cut.resize(20);
+    EXPECT_FALSE(brand::readVersionResource(cut)) << "its length says more than there is";
+}
+
+TEST(VersionChange, SetsWhatItNamesAndKeepsTheRest) {
+    brand::VersionInfo old;
+    old.fileVersion = {1, 0, 0, 0};
+    old.productVersion = {1, 0, 0, 0};
+    old.strings = {{u"CompanyName", u"ACME"}, {u"ProductName", u"Viewer"}, {u"ProductVersion", u"1.0"}};
+    brand::VersionChange change;
+    change.productVersion = brand::VersionNumbers{2, 0, 0, 0};
+    change.strings = {{u"ProductVersion", u"2.0"}, {u"LegalCopyright", u"(c) ACME"}};
+    const brand::VersionInfo changed = brand::changedVersion(old, change);
+    EXPECT_EQ(changed.fileVersion, old.fileVersion);
+    EXPECT_EQ(changed.productVersion, (brand::VersionNumbers{2, 0, 0, 0}));
+    const std::vector<std::pair<std::u16string, std::u16string>> strings = {
+        {u"CompanyName", u"ACME"}, {u"ProductName", u"Viewer"}, {u"ProductVersion", u"2.0"}, {u"LegalCopyright", u"(c) ACME"}};
+    EXPECT_EQ(changed.strings, strings);
+    EXPECT_EQ(brand::changedVersion(std::nullopt, change).strings, change.strings) << "nothing to keep";
 }
 
 // One node of the resource: its length, value length, type, key and where

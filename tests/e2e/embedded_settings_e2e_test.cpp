@@ -5,6 +5,7 @@
 // file, as the test runtime sees the launch.
 #include "e2e/launched_application.h"
 #include "fixtures/discovery_fixtures.h"
+#include "support/brand_run.h"
 #include "support/embedded_settings_maker.h"
 
 #include <gtest/gtest.h>
@@ -157,6 +158,35 @@ INSTANTIATE_TEST_SUITE_P(Codes, WrongUpgradeCode,
                                          EmptyLayerCase{"OneCharacterShort", kUpgradeCode.substr(1)},
                                          EmptyLayerCase{"Other", "{11111111-2222-3333-4444-555555555555}"}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// brand.exe given the upgrade code in quotes and blanks, as a vendor may copy
+// it from the settings file, and an ANSI settings file in code page 1252: the
+// launcher, reading the code from app.ini through the profile functions,
+// finds the embedded settings.
+TEST(EmbeddedByTheWindowsTool, AQuotedUpgradeCodeAndAnAnsiSettingsFile) {
+    for (const std::string& codeInFile : {"\"" + kUpgradeCode + "\"", " " + kUpgradeCode + " "}) {
+        SCOPED_TRACE(codeInFile);
+        EmbeddedLaunch launch(L"", codeInFile, L"");
+        testsupport::TempFolder work{L"vendor"};
+        testsupport::writeFile(work / L"embedded.ini",
+                               "[Java Runtime Environment]\r\nMain Class=com.example.App\r\n"
+                               "[Class Path]\r\nClass Path=C:\\app\\embedded.jar\r\n"
+                               "[Application]\r\nCmd=--city K\xF6ln\r\n");
+        const auto branded = testsupport::runBrand(
+            work, {L"--launcher", testsupport::builtLauncher(), L"--output", launch.executable(), L"--settings",
+                   work / L"embedded.ini", L"--settings-codepage", L"1252", L"--upgrade-code",
+                   L"  \"" + testsupport::wide(kUpgradeCode) + L"\"\t"});
+        ASSERT_EQ(branded.exitCode, 0u) << branded.output;
+        const auto outcome = launch.run();
+        EXPECT_EQ(outcome.exitCode, 0u);
+        EXPECT_TRUE(outcome.boxes.empty());
+        const auto record = launch.record();
+        ASSERT_TRUE(record.mainArguments()) << "main was not called";
+        EXPECT_TRUE(record.foundClass(L"com/example/App"));
+        const std::vector<std::optional<std::wstring>> arguments = {L"--city", L"K\u00F6ln"};
+        EXPECT_EQ(*record.mainArguments(), arguments);
+    }
+}
 
 // The launcher deciphers its embedded settings itself: a branded launch loads
 // no cryptographic provider, nor any module that a plain launch does not.

@@ -6,7 +6,12 @@ language with the placeholders and line feeds of the English text, and the
 two dialog templates in every
 language with the English layout.
 
-Usage: check_executable.py <launcher.exe or launcher32.exe> <res folder> <x64|x86>"""
+Every image that ships (both launchers, brand.exe, a branded executable)
+carries no symbol table and no debugging sections; --shipped checks only
+that, and the security flags, of each file given.
+
+Usage: check_executable.py <launcher.exe or launcher32.exe> <res folder> <x64|x86>
+       check_executable.py --shipped <exe>..."""
 import pathlib
 import re
 import struct
@@ -20,6 +25,7 @@ import pefile
 EXE = None
 RES = None
 ARCHITECTURE = None
+SHIPPED = []
 
 # What each architecture's image is: machine, optional header magic (PE32+
 # or PE32) and the processor architecture its manifest names.
@@ -545,8 +551,40 @@ class ExecutableImage(unittest.TestCase):
         self.assertEqual(len(files), len(LANGUAGES), f"language files: {sorted(files)}")
 
 
+class ShippedImage(unittest.TestCase):
+    """What a vendor ships: code, data and resources, no symbols."""
+
+    def test_no_symbol_table(self):
+        for path in SHIPPED:
+            with self.subTest(image=pathlib.Path(path).name):
+                pe = pefile.PE(path, fast_load=True)
+                self.assertEqual(pe.FILE_HEADER.PointerToSymbolTable, 0, "a symbol or string table")
+                self.assertEqual(pe.FILE_HEADER.NumberOfSymbols, 0)
+
+    def test_no_debugging_sections(self):
+        for path in SHIPPED:
+            with self.subTest(image=pathlib.Path(path).name):
+                pe = pefile.PE(path, fast_load=True)
+                names = [section.Name.rstrip(b"\0").decode("latin-1") for section in pe.sections]
+                self.assertEqual([name for name in names if name.startswith((".debug", "/"))], [], names)
+                debug = pe.OPTIONAL_HEADER.DATA_DIRECTORY[pefile.DIRECTORY_ENTRY["IMAGE_DIRECTORY_ENTRY_DEBUG"]]
+                self.assertEqual(debug.Size, 0, "a debug directory")
+
+    def test_security_flags(self):
+        for path in SHIPPED:
+            with self.subTest(image=pathlib.Path(path).name):
+                flags = pefile.PE(path, fast_load=True).OPTIONAL_HEADER.DllCharacteristics
+                self.assertTrue(flags & 0x0040, "dynamic base (ASLR)")
+                self.assertTrue(flags & 0x0100, "NX compatible")
+
+
 if __name__ == "__main__":
+    if sys.argv[1:2] == ["--shipped"]:
+        SHIPPED = sys.argv[2:]
+        suite = unittest.defaultTestLoader.loadTestsFromTestCase(ShippedImage)
+        sys.exit(0 if unittest.TextTestRunner(verbosity=2).run(suite).wasSuccessful() else 1)
     EXE, RES, ARCHITECTURE = sys.argv[1], pathlib.Path(sys.argv[2]), sys.argv[3]
+    SHIPPED = [EXE]
     if ARCHITECTURE not in ARCHITECTURES:
         sys.exit(f"unknown architecture {ARCHITECTURE!r}; expected one of {sorted(ARCHITECTURES)}")
     unittest.main(argv=sys.argv[:1], verbosity=2)

@@ -59,12 +59,31 @@ Process Process::start(const LaunchOptions& options) {
 
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
+    HANDLE output = INVALID_HANDLE_VALUE;
+    if (options.outputFile) {
+        SECURITY_ATTRIBUTES inherited{sizeof inherited, nullptr, TRUE};
+        output = CreateFileW(options.outputFile->c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherited, CREATE_ALWAYS,
+                             FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (output == INVALID_HANDLE_VALUE)
+            throw std::runtime_error("the output file cannot be made: error " + std::to_string(GetLastError()));
+        startup.dwFlags = STARTF_USESTDHANDLES;
+        startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+        startup.hStdOutput = output;
+        startup.hStdError = output;
+    }
+    // The child has its own copy of the handle once it is made.
+    struct OutputHandle {
+        HANDLE handle;
+        ~OutputHandle() {
+            if (handle != INVALID_HANDLE_VALUE) CloseHandle(handle);
+        }
+    } outputHandle{output};
     PROCESS_INFORMATION info{};
     // Under Wine a process started while many others start can fail to come
     // up with ERROR_INTERNAL_ERROR before any of its code runs; it is started
     // again then. Any other failure is the test's.
     for (int attempt = 1;; ++attempt) {
-        if (CreateProcessW(options.executable.c_str(), writable.data(), nullptr, nullptr, FALSE,
+        if (CreateProcessW(options.executable.c_str(), writable.data(), nullptr, nullptr, options.outputFile.has_value(),
                            CREATE_UNICODE_ENVIRONMENT | (options.suspended ? CREATE_SUSPENDED : 0), environment.data(),
                            options.workingDirectory ? options.workingDirectory->c_str() : nullptr, &startup, &info))
             break;

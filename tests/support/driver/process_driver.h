@@ -28,6 +28,9 @@ struct LaunchOptions {
     // Made with CREATE_SUSPENDED: its first thread runs only after resume(),
     // so that several processes can be let go at the same moment.
     bool suspended = false;
+    // When set, the file (made anew) that takes the process's standard output
+    // and error, for a console program.
+    std::optional<std::wstring> outputFile;
 };
 
 class Process {
