@@ -449,12 +449,16 @@ TEST(LaunchRecord, NothingMadeOfEmbeddedSettingsIsWrittenWhereverItGoes) {
         EXPECT_TRUE(recorded.runtime.has("JNI_CreateJavaVM")) << "the embedded \"JRE Path\" was used";
         const auto lines = expectWithheld(testsupport::readFile(recordPath));
         EXPECT_EQ(messageIds(lines), std::vector<std::wstring>{L"215"});
-        for (const auto& [topic, fact] : std::vector<std::pair<std::string, std::string>>{
-                 {"runtime chosen", "library"}, {"runtime chosen", "server-vm"}, {"runtime chosen", "ibm"},
-                 {"runtime chosen", "paired-executable"}, {"architecture check", "library"},
-                 {"architecture check", "checked"}, {"architecture check", "32-bit"}, {"jvm library", "path"},
-                 {"vm creation", "library"}, {"vm thread stack", "bytes"}, {"stack size", "bytes"},
-                 {"main class", "name"}}) {
+        std::vector<std::pair<std::string, std::string>> madeOfEmbedded = {
+            {"runtime chosen", "library"}, {"runtime chosen", "server-vm"}, {"runtime chosen", "ibm"},
+            {"architecture check", "library"}, {"jvm library", "path"}, {"vm creation", "library"},
+            {"vm thread stack", "bytes"}, {"stack size", "bytes"}, {"main class", "name"}};
+        // The 32-bit launcher has no paired executable: "Pair Product" decides nothing there.
+        if (!kThirtyTwoBitLauncher)
+            madeOfEmbedded.insert(madeOfEmbedded.end(), {{"runtime chosen", "paired-executable"},
+                                                         {"architecture check", "checked"},
+                                                         {"architecture check", "32-bit"}});
+        for (const auto& [topic, fact] : madeOfEmbedded) {
             std::vector<std::wstring> values;
             for (const auto& line : linesAbout(lines, topic))
                 if (const auto value = line.fact(fact)) values.push_back(*value);
