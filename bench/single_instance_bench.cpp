@@ -30,6 +30,9 @@ constexpr int kWarmUpPairs = 3;
 constexpr int kPairs = 21;
 constexpr int kRounds = 7;
 constexpr int kTogether = 20;
+// A later launch waits for its answer and for the first instance's end in
+// one wait, so that it costs little more than an empty program's whole life.
+constexpr double kRatioGoal = 1.3;
 
 // The whole life of a process, as its parent sees it; negative when it
 // failed or gave an unexpected code.
@@ -96,7 +99,8 @@ int wmain() {
     std::printf("A later launch, %zu interleaved pairs after %d warm-up pairs\n", second.size(), kWarmUpPairs);
     std::printf("  baseline (DefWindowProcW), creation to exit:        median %7.1f ms\n", median(base));
     std::printf("  second instance, creation to exit with the answer:  median %7.1f ms\n", median(second));
-    std::printf("  ratio second instance / baseline, median of pairs:  %7.3f\n", median(ratios));
+    std::printf("  ratio second instance / baseline, median of pairs:  %7.3f (goal: at most %.1f)\n", median(ratios),
+                kRatioGoal);
 
     std::vector<double> rounds;
     int answered = 0;

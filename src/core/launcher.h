@@ -234,6 +234,8 @@ public:
     platform::SharedView instanceBlock;  // this process's view of the SingleInstanceBlock
     platform::SharedMemory instanceMapping;
     platform::Thread listenerThread;
+    // First instance: set by the listener once its message queue exists.
+    platform::Event listenerReady;
     platform::Mutex instanceTurn;  // first instance: the turn that second instances take
     bool isFirstInstance = false;
     bool singleInstance = false;

@@ -45,8 +45,13 @@ const char* openFirstInstance(Launcher& launcher) {
     storeShared(block.messageId, messageId);
     if (messageId == 0) return "message-not-registered";
     storeShared(block.processId, platform::currentProcessId());
+    launcher.listenerReady = platform::Event::createManualReset();
+    if (!launcher.listenerReady) return "listener-not-started";
     launcher.listenerThread = platform::Thread::start(Launcher::listenerThreadMain, &launcher);
     if (!launcher.listenerThread) return "listener-not-started";
+    // A post to a thread that has no message queue yet fails: the id appears
+    // in the block only once the listener can take requests.
+    launcher.listenerReady.wait();
     storeShared(block.listenerThreadId, launcher.listenerThread.id());
     return nullptr;
 }
@@ -56,6 +61,7 @@ const char* handOverWord(HandOverResult result) {
     case HandOverResult::Posted: return "posted";
     case HandOverResult::ArgumentsTooLarge: return "arguments-too-large";
     case HandOverResult::NoListener: return "no-listener";
+    case HandOverResult::BlockOfAnotherProgram: return "block-of-another-program";
     case HandOverResult::TurnTimedOut: return "turn-timed-out";
     case HandOverResult::PostFailed: return "post-failed";
     case HandOverResult::NotCopied: return "not-copied";
@@ -117,6 +123,11 @@ bool Launcher::decideInstanceRoleFor(const std::wstring& executable, const std::
     if (record.enabled()) recordForwarded(record, arguments);
     const HandOverResult handedOver = handOverArguments(blockOf(*this), instanceName, arguments);
     record.note("hand-over", {{"result", handOverWord(handedOver)}});
+    // Arguments are handed to the application alone: this launch runs it itself.
+    if (handedOver == HandOverResult::BlockOfAnotherProgram) {
+        turnChannelOff(*this);
+        return noChannel("block-of-another-program");
+    }
     return handedOver == HandOverResult::Posted;
 }
 

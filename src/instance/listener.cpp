@@ -17,10 +17,13 @@ namespace {
 // before this: the launch holds its turn until it has closed its event, so
 // an event that can still be opened proves that the copy holds that launch's
 // arguments. A launch that has given up has closed its event, and its
-// request is dropped.
-const char* refuseRequest(const Launcher& launcher, const std::optional<platform::FileIdentity>& ownExecutable,
+// request is dropped. A request that names a thread of this process is never
+// served: no launch asks itself, and the answer would arrive here as one
+// more request.
+const char* refuseRequest(const Launcher& launcher, const LauncherExecutable& executable,
                           std::uint32_t requestingThreadId) {
-    if (!ownExecutable || !threadRunsExecutable(requestingThreadId, *ownExecutable)) return "other-executable";
+    if (isThreadOfThisProcess(requestingThreadId)) return "own-process";
+    if (!threadRunsExecutable(requestingThreadId, executable)) return "other-executable";
     const platform::Event copied =
         platform::Event::openForSetting(copiedEventName(launcher.instanceName, requestingThreadId));
     if (!copied) return "launch-gave-up";
@@ -33,11 +36,13 @@ const char* refuseRequest(const Launcher& launcher, const std::optional<platform
 std::uint32_t Launcher::listenerThreadMain(void* argument) {
     Launcher& launcher = *static_cast<Launcher*>(argument);
     platform::ensureMessageQueue();
+    launcher.listenerReady.set();
     SingleInstanceBlock& block = *static_cast<SingleInstanceBlock*>(launcher.instanceBlock.data());
     // This process registered the message and wrote it before starting the
     // listener; the copy in the block is not read again.
     const std::uint32_t messageId = loadShared(block.messageId);
-    const auto ownExecutable = ownExecutableIdentity();
+    // Taken once: an update may replace the file while this process runs.
+    const LauncherExecutable executable = ownExecutable();
 
     while (const auto message = platform::waitForThreadMessage()) {
         if (message->message != messageId) continue;
@@ -46,7 +51,7 @@ std::uint32_t Launcher::listenerThreadMain(void* argument) {
         request->requestingThreadId = static_cast<std::uint32_t>(message->wParam);
         request->messageId = messageId;
         std::memcpy(request->argumentArea.data(), block.argumentArea, request->argumentArea.size());
-        if (const char* refused = refuseRequest(launcher, ownExecutable, request->requestingThreadId)) {
+        if (const char* refused = refuseRequest(launcher, executable, request->requestingThreadId)) {
             launcher.record.note("request", {{"thread", request->requestingThreadId}, {"served", false},
                                              {"reason", refused}});
             continue;

@@ -10,4 +10,9 @@ namespace platform {
 // it cannot be resolved.
 [[nodiscard]] std::wstring fullPathName(const std::wstring& path);
 
+// Whether two paths name the same place as the file system spells names:
+// both made full (fullPathName), then compared ignoring case as file names
+// are (CompareStringOrdinal). Empty paths name nothing.
+[[nodiscard]] bool samePath(const std::wstring& a, const std::wstring& b);
+
 } // namespace platform

@@ -15,4 +15,9 @@ std::wstring fullPathName(const std::wstring& path) {
     return host::fromUtf8(folder) + L"/" + path;
 }
 
+// The host's file names are case-sensitive.
+bool samePath(const std::wstring& a, const std::wstring& b) {
+    return !a.empty() && !b.empty() && fullPathName(a) == fullPathName(b);
+}
+
 } // namespace platform

@@ -15,4 +15,12 @@ std::wstring fullPathName(const std::wstring& path) {
     return full;
 }
 
+bool samePath(const std::wstring& a, const std::wstring& b) {
+    if (a.empty() || b.empty()) return false;
+    const std::wstring fullA = fullPathName(a);
+    const std::wstring fullB = fullPathName(b);
+    return CompareStringOrdinal(fullA.c_str(), static_cast<int>(fullA.size()), fullB.c_str(),
+                                static_cast<int>(fullB.size()), TRUE) == CSTR_EQUAL;
+}
+
 } // namespace platform

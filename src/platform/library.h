@@ -4,6 +4,7 @@
 
 #include "platform/handles.h"
 
+#include <cstdint>
 #include <string>
 #include <utility>
 
@@ -11,22 +12,27 @@ namespace platform {
 
 class Library {
 public:
-    // A library of the runtime by its full path (jvm.dll and the C runtime it
-    // imports):
-    // LoadLibraryExW with LOAD_WITH_ALTERED_SEARCH_PATH, so that the
-    // libraries it imports are looked for in its own folder, then the system
-    // folders, and not in the launcher's folder. (The current directory and
-    // "Path" still follow: what must not come from there is loaded first.)
-    static Library loadFullPath(const std::wstring& path);
+    // A library of the runtime by its full path (jvm.dll, splashscreen.dll;
+    // a relative path is first made full against the current directory).
+    // Its own dependencies, whatever their names, come from its folder, the
+    // runtime's bin folder or the system folder, never from the
+    // application's folder, the current directory or "Path":
+    // LoadLibraryExW with LOAD_LIBRARY_SEARCH_DLL_LOAD_DIR |
+    // LOAD_LIBRARY_SEARCH_USER_DIRS | LOAD_LIBRARY_SEARCH_SYSTEM32, the bin
+    // folder added by AddDllDirectory for that load alone. These flags apply
+    // to this load and its dependencies only; the process's own search, which
+    // the application's native libraries use, stays as it is.
+    //
+    // A loader that rejects the flags (Windows Vista, Windows 7 without
+    // KB2533623) loads it with LOAD_WITH_ALTERED_SEARCH_PATH (its folder,
+    // then the system folders, before the current directory and "Path"),
+    // after loading by full path what it and the libraries of its folder
+    // import from the bin folder.
+    static Library loadRuntimeLibrary(const std::wstring& path, const std::wstring& runtimeBinFolder);
     // LoadLibraryExW(name, LOAD_LIBRARY_SEARCH_SYSTEM32): system DLLs that are
-    // not known DLLs (dbghelp.dll, gdiplus.dll).
+    // not known DLLs (dbghelp.dll, gdiplus.dll). A loader that rejects the
+    // flag loads the file of that name in the system folder by its full path.
     static Library loadFromSystemFolder(const std::wstring& name);
-    // LoadLibraryExW(path, LOAD_LIBRARY_SEARCH_DLL_LOAD_DIR |
-    // LOAD_LIBRARY_SEARCH_SYSTEM32): a library of the runtime whose own
-    // dependencies come from its folder or the system folder, never from the
-    // application's folder, the current directory or "Path" (splashscreen.dll).
-    // A relative path is first made full against the current directory.
-    static Library loadWithOwnDependencies(const std::wstring& path);
 
     Library() = default;
     Library(Library&& other) noexcept : module_(std::exchange(other.module_, nullptr)) {}
@@ -38,12 +44,20 @@ public:
     [[nodiscard]] explicit operator bool() const noexcept { return module_ != nullptr; }
     // GetProcAddress; null when the export is missing (lastError() tells why).
     [[nodiscard]] void* symbol(const char* name) const;
-    // The library stays loaded for the life of the process.
-    void keepLoaded() noexcept { module_ = nullptr; }
+    // The library stays loaded for the life of the process; its module
+    // handle, which this object no longer owns.
+    void* keepLoaded() noexcept { return std::exchange(module_, nullptr); }
 
 private:
     explicit Library(void* module) noexcept : module_(module) {}
     void* module_ = nullptr;
 };
+
+// The LoadLibraryExW through which every load of this layer goes. Tests put
+// another in its place to play a loader that rejects the
+// LOAD_LIBRARY_SEARCH_* flags with ERROR_INVALID_PARAMETER; null puts the
+// system's back. (Not used on the host.)
+using LoadLibraryExFunction = void* (*)(const wchar_t* name, std::uint32_t flags);
+void useLoadLibraryEx(LoadLibraryExFunction function);
 
 } // namespace platform

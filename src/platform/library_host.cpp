@@ -5,21 +5,21 @@
 
 namespace platform {
 
-Library Library::loadFullPath(const std::wstring& path) {
+// The dynamic loader of the host finds a library's dependencies by its own
+// rules.
+Library Library::loadRuntimeLibrary(const std::wstring& path, const std::wstring&) {
     void* module = dlopen(host::toNativePath(path).c_str(), RTLD_NOW | RTLD_GLOBAL);
     if (!module) setLastError(126);  // ERROR_MOD_NOT_FOUND
     return Library(module);
 }
-
-// The dynamic loader of the host finds a library's dependencies by its own
-// rules.
-Library Library::loadWithOwnDependencies(const std::wstring& path) { return loadFullPath(path); }
 
 // The host has no system folder of Windows libraries.
 Library Library::loadFromSystemFolder(const std::wstring&) {
     setLastError(126);
     return {};
 }
+
+void useLoadLibraryEx(LoadLibraryExFunction) {}
 
 Library& Library::operator=(Library&& other) noexcept {
     if (this != &other) {

@@ -50,6 +50,12 @@ public:
     // Whether the process's handle is signalled: it has ended, whatever its
     // exit code, kStillActive (259) included. False when that cannot be told.
     [[nodiscard]] bool hasEnded() const;
+    // Waits, at most that long, until the process has ended or a message is
+    // posted to the calling thread's queue (MsgWaitForMultipleObjects with
+    // QS_ALLPOSTMESSAGE): returns at once while a posted message is there.
+    // A handle that cannot be waited on (opened without SYNCHRONIZE) waits
+    // for a message alone.
+    void waitForEndOrThreadMessage(std::uint32_t milliseconds) const;
 
 private:
     UniqueHandle process_;

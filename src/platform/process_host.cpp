@@ -65,6 +65,8 @@ std::optional<std::uint32_t> ObservedProcess::exitCode() const { return std::nul
 
 bool ObservedProcess::hasEnded() const { return false; }
 
+void ObservedProcess::waitForEndOrThreadMessage(std::uint32_t) const {}
+
 std::optional<std::wstring> processImagePath(std::uint32_t processId) {
     std::vector<char> buffer(PATH_MAX);
     const std::string link = "/proc/" + std::to_string(processId) + "/exe";

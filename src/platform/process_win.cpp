@@ -41,6 +41,13 @@ bool ObservedProcess::hasEnded() const {
     return process_ && WaitForSingleObject(process_.get(), 0) == WAIT_OBJECT_0;
 }
 
+void ObservedProcess::waitForEndOrThreadMessage(std::uint32_t milliseconds) const {
+    HANDLE process = process_.get();
+    if (process && MsgWaitForMultipleObjects(1, &process, FALSE, milliseconds, QS_ALLPOSTMESSAGE) != WAIT_FAILED)
+        return;
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, milliseconds, QS_ALLPOSTMESSAGE);
+}
+
 std::optional<std::uint32_t> ObservedProcess::exitCode() const {
     DWORD code = 0;
     if (!process_ || !GetExitCodeProcess(process_.get(), &code)) return std::nullopt;

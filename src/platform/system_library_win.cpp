@@ -1,5 +1,7 @@
 #include "platform/system_library.h"
 
+#include "platform/library.h"
+
 #include <windows.h>
 
 namespace platform {
@@ -23,8 +25,9 @@ void SystemLibrary::loadNow() {
     // The system folder only: the search path would try the executable's
     // folder and the current directory first. Libraries that the manifest
     // redirects (common controls 6) still come from their side-by-side
-    // assembly.
-    module_ = LoadLibraryExW(name_, nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+    // assembly, except on a loader without the search flags, which gets the
+    // system folder's file by its full path.
+    module_ = Library::loadFromSystemFolder(name_).keepLoaded();
     loadError_ = module_ ? 0 : GetLastError();
 }
 

@@ -21,6 +21,11 @@ struct ThreadMessage {
 // removing), so that messages posted to it from here on are kept.
 void ensureMessageQueue();
 
+// Lets processes of a lower integrity level post this message to an
+// elevated process, which the system otherwise keeps from it
+// (ChangeWindowMessageFilter). Nothing for a process without elevation.
+void acceptMessageFromLowerIntegrity(std::uint32_t message);
+
 // PostThreadMessageW. False when the thread does not exist or has no queue.
 [[nodiscard]] bool postThreadMessage(std::uint32_t threadId, std::uint32_t message, std::uintptr_t wParam,
                                      std::intptr_t lParam);

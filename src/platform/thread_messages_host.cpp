@@ -42,6 +42,9 @@ void ensureMessageQueue() {
     all.byThread[currentThreadId()];
 }
 
+// The host has no integrity levels.
+void acceptMessageFromLowerIntegrity(std::uint32_t) {}
+
 bool postThreadMessage(std::uint32_t threadId, std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) {
     Queues& all = queues();
     std::lock_guard lock(all.mutex);

@@ -1,5 +1,7 @@
 #include "platform/thread_messages.h"
 
+#include "platform/handles.h"
+
 #include <windows.h>
 
 namespace platform {
@@ -9,6 +11,17 @@ std::uint32_t registerWindowMessage(const std::wstring& name) { return RegisterW
 void ensureMessageQueue() {
     MSG message;
     PeekMessageW(&message, nullptr, WM_USER, WM_USER, PM_NOREMOVE);
+}
+
+void acceptMessageFromLowerIntegrity(std::uint32_t message) {
+    HANDLE token = nullptr;
+    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token)) return;
+    const UniqueHandle ownedToken(token);
+    TOKEN_ELEVATION elevation{};
+    DWORD size = 0;
+    const bool elevated = GetTokenInformation(token, TokenElevation, &elevation, sizeof elevation, &size) &&
+                          elevation.TokenIsElevated != 0;
+    if (elevated) ChangeWindowMessageFilter(message, MSGFLT_ADD);
 }
 
 bool postThreadMessage(std::uint32_t threadId, std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) {

@@ -44,6 +44,13 @@ private:
 class Event {
 public:
     static Event createManualReset(const std::wstring& name = {});
+    // A named manual-reset event that every process of the current user may
+    // set and wait for: its DACL grants the user EVENT_MODIFY_STATE and
+    // SYNCHRONIZE, whatever the token's default DACL (an elevated token's
+    // grants only Administrators and SYSTEM, so that a process of the same
+    // user without elevation could not open it). The default DACL when the
+    // user cannot be read.
+    static Event createManualResetForUser(const std::wstring& name);
     // OpenEventW(EVENT_MODIFY_STATE) of a named event that another thread or
     // process made, for setting it; empty when there is none of that name.
     static Event openForSetting(const std::wstring& name);

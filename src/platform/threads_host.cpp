@@ -136,6 +136,10 @@ bool Event::waitFor(std::uint32_t milliseconds) const {
     return object->signalled.wait_for(lock, std::chrono::milliseconds(milliseconds), [object] { return object->set; });
 }
 
+// The host's events are not shared between processes: there is no access
+// to grant.
+Event Event::createManualResetForUser(const std::wstring& name) { return createManualReset(name); }
+
 // Named objects shared between processes are not made on the host: opening
 // one finds none, and creating a named mutex fails.
 Event Event::openForSetting(const std::wstring&) {

@@ -2,9 +2,49 @@
 
 #include <windows.h>
 
+#include <cstdint>
+#include <vector>
+
 namespace platform {
 
 namespace {
+// Security attributes whose DACL grants the user of this process's token
+// the given rights and nobody else anything; null attributes (the token's
+// default DACL) when the user cannot be read.
+class UserOnlyAccess {
+public:
+    explicit UserOnlyAccess(DWORD rights) {
+        HANDLE token = nullptr;
+        if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token)) return;
+        const UniqueHandle ownedToken(token);
+        DWORD size = 0;
+        GetTokenInformation(token, TokenUser, nullptr, 0, &size);
+        user_.resize(size);
+        if (size == 0 || !GetTokenInformation(token, TokenUser, user_.data(), size, &size)) return;
+        const PSID sid = reinterpret_cast<TOKEN_USER*>(user_.data())->User.Sid;
+        acl_.resize(sizeof(ACL) + sizeof(ACCESS_ALLOWED_ACE) - sizeof(DWORD) + GetLengthSid(sid));
+        auto* acl = reinterpret_cast<ACL*>(acl_.data());
+        if (!InitializeAcl(acl, static_cast<DWORD>(acl_.size()), ACL_REVISION) ||
+            !AddAccessAllowedAce(acl, ACL_REVISION, rights, sid) ||
+            !InitializeSecurityDescriptor(&descriptor_, SECURITY_DESCRIPTOR_REVISION) ||
+            !SetSecurityDescriptorDacl(&descriptor_, TRUE, acl, FALSE))
+            return;
+        attributes_ = {sizeof attributes_, &descriptor_, FALSE};
+        ready_ = true;
+    }
+    UserOnlyAccess(const UserOnlyAccess&) = delete;
+    UserOnlyAccess& operator=(const UserOnlyAccess&) = delete;
+
+    [[nodiscard]] SECURITY_ATTRIBUTES* attributes() { return ready_ ? &attributes_ : nullptr; }
+
+private:
+    std::vector<std::uint8_t> user_;  // TOKEN_USER, which holds the SID
+    std::vector<std::uint8_t> acl_;
+    SECURITY_DESCRIPTOR descriptor_{};
+    SECURITY_ATTRIBUTES attributes_{};
+    bool ready_ = false;
+};
+
 struct ThreadStart {
     ThreadEntry entry;
     void* argument;
@@ -50,6 +90,14 @@ std::optional<std::uint32_t> Thread::exitCode() const {
 Event Event::createManualReset(const std::wstring& name) {
     Event event;
     event.handle_.reset(CreateEventW(nullptr, TRUE, FALSE, name.empty() ? nullptr : name.c_str()));
+    event.existed_ = event.handle_ && GetLastError() == ERROR_ALREADY_EXISTS;
+    return event;
+}
+
+Event Event::createManualResetForUser(const std::wstring& name) {
+    UserOnlyAccess access(EVENT_MODIFY_STATE | SYNCHRONIZE);
+    Event event;
+    event.handle_.reset(CreateEventW(access.attributes(), TRUE, FALSE, name.c_str()));
     event.existed_ = event.handle_ && GetLastError() == ERROR_ALREADY_EXISTS;
     return event;
 }

@@ -79,7 +79,8 @@ bool Launcher::startSplash() {
 }
 
 bool Launcher::startNativeSplash(const Marked<std::wstring>& libraryPath) {
-    platform::Library library = platform::Library::loadWithOwnDependencies(libraryPath.value);
+    platform::Library library =
+        platform::Library::loadRuntimeLibrary(libraryPath.value, runtimeBinFolderOf(jvmLibraryPath.value));
     if (!library) {
         record.note("native splash", {{"library", libraryPath}, {"started", false}, {"reason", "not-loaded"}});
         return false;

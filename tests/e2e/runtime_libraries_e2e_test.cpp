@@ -102,4 +102,40 @@ TEST(RuntimeLibraries, TheJvmLibrarysImportsComeFromTheRuntime) {
     EXPECT_EQ(resolved[L"testjvm-companion.dll"], runtime.home() + L"\\bin\\server\\testjvm-companion.dll");
 }
 
+// jvm.dll imports a library of the runtime's bin folder whose name is on no
+// list of the launcher's (as a runtime built with another C runtime, or one
+// that ships the Universal C Runtime's files, has). Copies of it beside the
+// executable and in the current directory, where the search path would find
+// it first, are not taken.
+TEST(RuntimeLibraries, AnImportOfAnyNameComesFromTheRuntimesBinFolder) {
+    const std::wstring baseName = L"runtime-unlisted-app";
+    const std::wstring name = L"testjvm-unlisted.dll";
+    testsupport::TestRuntime runtime(testsupport::JvmVariant::WithUnlistedDependency, mainScript());
+    fixtures::TestApplication app{L"unlisted", baseName};
+    TempFolder current{L"cwd"};
+    for (const std::wstring& folder : {app.folder.path(), current.path()})
+        testsupport::copyFile(testsupport::builtFile(L"testruntime\\dependencies\\" + name), folder + L"\\" + name);
+
+    // The planted copy does show when a program takes it through the search path.
+    testdriver::LaunchOptions probe;
+    probe.executable = app.folder / (baseName + L"-probe.exe");
+    probe.arguments = {name, L"testjvmUnlisted"};
+    testsupport::copyFile(fixtures::fixtureFile(L"load_library_probe.exe"), probe.executable);
+    ASSERT_EQ(testdriver::runToEnd(probe, 20s), 0u) << "the planted copy proves nothing";
+    const std::wstring probeMarker = app.folder / (name + L".loaded");
+    ASSERT_TRUE(testsupport::fileExists(probeMarker));
+    ASSERT_TRUE(DeleteFileW(probeMarker.c_str()));
+
+    launchFrom(app, runtime.home(), current.path());
+
+    const auto record = runtime.record();
+    EXPECT_TRUE(record.mainArguments());
+    std::map<std::wstring, std::wstring> resolved;
+    for (const auto& event : record.all("import")) resolved[event.field(0)] = event.field(1);
+    EXPECT_EQ(resolved[name], runtime.binFolder() + L"\\" + name);
+    EXPECT_TRUE(testsupport::fileExists(runtime.binFolder() + L"\\" + name + L".loaded"));
+    EXPECT_FALSE(testsupport::fileExists(app.folder / (name + L".loaded"))) << "the copy beside the executable";
+    EXPECT_FALSE(testsupport::fileExists(current / (name + L".loaded"))) << "the copy in the current directory";
+}
+
 } // namespace

@@ -1,7 +1,7 @@
 // Several real launcher processes of one single-instance application: the
 // later launches hand their arguments to the first one's secondaryMain and
 // end with its answer.
-#include "e2e/launched_application.h"
+#include "e2e/single_instance_application.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +17,6 @@ using namespace std::chrono_literals;
 namespace {
 
 using e2e::AppSettings;
-using e2e::ApplicationFolder;
 using testdriver::Process;
 using testjvm::Script;
 using testjvm::SecondaryForm;
@@ -27,124 +26,15 @@ using testsupport::TestRuntime;
 
 constexpr std::uint32_t kMinusOne = 0xFFFFFFFF;
 
-bool waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout = 30s) {
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        std::this_thread::sleep_for(20ms);
-    }
-    return true;
-}
-
-// The shared block, as another program reads it from the named mapping.
-struct Block {
-    std::uint32_t listenerThreadId = 0;
-    std::uint32_t processId = 0;
-    std::uint32_t messageId = 0;
-    std::vector<std::uint8_t> area;
-};
-
-std::optional<Block> readBlock(const std::wstring& name) {
-    HANDLE mapping = OpenFileMappingW(FILE_MAP_READ, FALSE, name.c_str());
-    if (!mapping) return std::nullopt;
-    const auto* view = static_cast<const std::uint8_t*>(MapViewOfFile(mapping, FILE_MAP_READ, 0, 0, 2092));
-    std::optional<Block> block;
-    if (view) {
-        block.emplace();
-        std::memcpy(&block->listenerThreadId, view, 4);
-        std::memcpy(&block->processId, view + 4, 4);
-        std::memcpy(&block->messageId, view + 8, 4);
-        block->area.assign(view + 12, view + 2092);
-        UnmapViewOfFile(view);
-    }
-    CloseHandle(mapping);
-    return block;
-}
-
-// The area's bytes for a list of arguments: UTF-16 LE, each followed by a
-// U+0000, zeros behind.
-std::vector<std::uint8_t> areaBytes(const std::vector<std::wstring>& arguments) {
-    std::vector<std::uint8_t> bytes;
-    for (const auto& argument : arguments) {
-        for (const wchar_t unit : argument) {
-            bytes.push_back(static_cast<std::uint8_t>(unit & 0xFF));
-            bytes.push_back(static_cast<std::uint8_t>(unit >> 8));
-        }
-        bytes.push_back(0);
-        bytes.push_back(0);
-    }
-    bytes.resize(2080, 0);
-    return bytes;
-}
-
-using ArgumentSet = std::vector<std::wstring>;
-
-// The arguments of a secondaryMain event.
-ArgumentSet argumentsOf(const RuntimeEvent& event) {
-    ArgumentSet arguments;
-    for (std::size_t i = 2; i < event.fields.size(); ++i) arguments.push_back(event.field(i));
-    return arguments;
-}
-
-std::vector<ArgumentSet> secondaryCalls(const RuntimeRecord& record) {
-    std::vector<ArgumentSet> calls;
-    for (const auto& event : record.all("secondaryMain")) calls.push_back(argumentsOf(event));
-    return calls;
-}
-
-// On the command line: an empty argument is written as a quoted one.
-std::vector<std::wstring> commandLineOf(const ArgumentSet& arguments) {
-    std::vector<std::wstring> written;
-    for (const auto& argument : arguments) written.push_back(argument.empty() ? L"\"\"" : argument);
-    return written;
-}
-
-// The first instance keeps running (a thread of its application lives two
-// minutes) until the test ends it.
-Script firstInstanceScript(SecondaryForm form) {
-    Script script = e2e::applicationScript();
-    script.threadMilliseconds = 120000;
-    script.secondary = form;
-    return script;
-}
-
-AppSettings singleInstanceSettings(std::vector<std::wstring> applicationLines = {L"Single Instance=yes"}) {
-    AppSettings settings;
-    settings.applicationLines = std::move(applicationLines);
-    return settings;
-}
-
-// One application folder with its runtime; its launches are started here.
-struct Application {
-    explicit Application(const Script& script, const AppSettings& settings = singleInstanceSettings())
-        : runtime(testsupport::JvmVariant::Complete, script), folder(runtime, settings) {}
-
-    [[nodiscard]] std::wstring instanceName() const {
-        std::wstring name = folder.executable();
-        std::replace(name.begin(), name.end(), L'\\', L'_');
-        return name;
-    }
-    [[nodiscard]] Process start(const ArgumentSet& arguments = {}, bool suspended = false) const {
-        auto options = folder.launchOptions(commandLineOf(arguments));
-        options.suspended = suspended;
-        return Process::start(options);
-    }
-    // Starts the first instance and waits until it serves requests: its
-    // listener is named in the block and its main has been called.
-    [[nodiscard]] Process startFirst() const {
-        Process first = start({L"first"});
-        const bool ready = waitUntil([&] {
-            const auto block = readBlock(instanceName());
-            return block && block->listenerThreadId != 0 && runtime.record().has("main");
-        });
-        EXPECT_TRUE(ready) << "the first instance did not get ready";
-        return first;
-    }
-    [[nodiscard]] RuntimeRecord record() const { return runtime.record(); }
-
-    TestRuntime runtime;
-    ApplicationFolder folder;
-};
+using Application = e2e::SingleInstanceApplication;
+using e2e::ArgumentSet;
+using e2e::argumentsOf;
+using e2e::firstInstanceScript;
+using e2e::secondaryCalls;
+using e2e::singleInstanceSettings;
+using e2e::waitUntil;
+constexpr auto readBlock = e2e::readInstanceBlock;
+constexpr auto areaBytes = e2e::argumentAreaBytes;
 
 void expectNoMisuse(const RuntimeRecord& record) {
     EXPECT_EQ(record.unexpectedCalls(), std::vector<std::wstring>{});

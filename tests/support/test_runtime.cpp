@@ -164,6 +164,7 @@ const wchar_t* variantFile(JvmVariant variant) {
     case JvmVariant::WithoutCreateJavaVm: return L"testjvm-no-create.dll";
     case JvmVariant::WithoutDefaultInitArgs: return L"testjvm-no-defaults.dll";
     case JvmVariant::WithDependencies: return L"testjvm-with-dependencies.dll";
+    case JvmVariant::WithUnlistedDependency: return L"testjvm-with-unlisted-dependency.dll";
     }
     return L"";
 }
@@ -203,6 +204,8 @@ TestRuntime::TestRuntime(JvmVariant variant, const testjvm::Script& script, Runt
         copyFile(source + L"dependencies\\vcruntime140.dll", folder_ / L"bin\\vcruntime140.dll");
         copyFile(source + L"dependencies\\testjvm-companion.dll", folder_ / L"bin\\server\\testjvm-companion.dll");
     }
+    if (variant == JvmVariant::WithUnlistedDependency)
+        copyFile(source + L"dependencies\\testjvm-unlisted.dll", folder_ / L"bin\\testjvm-unlisted.dll");
     writeScript(script);
 }
 

@@ -32,6 +32,9 @@ enum class JvmVariant {
     // Complete, importing vcruntime140.dll from <home>\bin and
     // testjvm-companion.dll from beside jvm.dll, both placed there.
     WithDependencies,
+    // Complete, importing testjvm-unlisted.dll from <home>\bin, placed there;
+    // that library leaves "<its path>.loaded" where it was loaded from.
+    WithUnlistedDependency,
 };
 
 enum class NativeSplashVariant {

@@ -9,19 +9,27 @@
 #include "instance/instance_names.h"
 #include "instance/sender_check.h"
 #include "support/test_files.h"
+#include "win/loader_lock_hold.h"
 
 #include <gtest/gtest.h>
 
 #include <windows.h>
 
+#include <aclapi.h>
+
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <cstring>
+#include <functional>
+#include <future>
 #include <mutex>
 #include <thread>
 #include <vector>
 
 namespace {
 
+using testsupport::LoaderLockHold;
 using testsupport::TempFolder;
 
 // An executable path of its own for each use, so that no two tests meet the
@@ -65,10 +73,13 @@ public:
             while (GetMessageW(&message, nullptr, 0, 0) > 0) {
                 if (message.message != block().messageId) continue;
                 const auto asking = static_cast<std::uint32_t>(message.wParam);
+                std::function<void(std::uint32_t)> inspect;
                 {
                     std::lock_guard lock(mutex_);
                     requests_.push_back({asking, readArgumentArea(block().argumentArea, kArgumentAreaSize)});
+                    inspect = inspect_;
                 }
+                if (inspect) inspect(asking);
                 if (!acknowledges_) continue;
                 if (HANDLE copied = OpenEventW(EVENT_MODIFY_STATE, FALSE, copiedEventName(name_, asking).c_str())) {
                     SetEvent(copied);
@@ -93,6 +104,12 @@ public:
     [[nodiscard]] HandOverResult handOver(const ArgumentList& arguments, std::uint32_t timeout = 5000) const {
         return handOverArguments(block(), name_, arguments, timeout);
     }
+    // Called on the listener's thread with each asking thread's id, before
+    // the launch is told that its arguments were copied.
+    void inspectEachRequest(std::function<void(std::uint32_t askingThreadId)> inspect) {
+        std::lock_guard lock(mutex_);
+        inspect_ = std::move(inspect);
+    }
     [[nodiscard]] bool areaIsZero() const {
         const auto* area = block().argumentArea;
         return std::all_of(area, area + kArgumentAreaSize, [](std::uint8_t b) { return b == 0; });
@@ -108,6 +125,29 @@ private:
     std::atomic<DWORD> listenerId_ = 0;
     mutable std::mutex mutex_;
     std::vector<Request> requests_;
+    std::function<void(std::uint32_t)> inspect_;
+};
+
+// A child that sleeps until it is ended.
+struct StartedChild {
+    explicit StartedChild(const std::wstring& executable) {
+        std::wstring line = L"\"" + executable + L"\"";
+        STARTUPINFOW startup{};
+        startup.cb = sizeof startup;
+        SetEnvironmentVariableW(L"RECORDING_CHILD_SLEEP_MS", L"20000");
+        started = CreateProcessW(executable.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                                 &startup, &info);
+        SetEnvironmentVariableW(L"RECORDING_CHILD_SLEEP_MS", nullptr);
+    }
+    ~StartedChild() {
+        if (!started) return;
+        TerminateProcess(info.hProcess, 0);
+        WaitForSingleObject(info.hProcess, 5000);
+        CloseHandle(info.hThread);
+        CloseHandle(info.hProcess);
+    }
+    BOOL started = FALSE;
+    PROCESS_INFORMATION info{};
 };
 
 // ---- handing the arguments over ----
@@ -135,10 +175,39 @@ TEST(HandOver, ArgumentsThatDoNotFitAreNeitherWrittenNorPosted) {
     EXPECT_EQ(first.requests()[0].arguments, ArgumentList{L"next"});
 }
 
-TEST(HandOver, ABlockWithoutListenerIsLeftAlone) {
+// A first instance still starting names its listener a moment after its
+// block appears: a launch that found the block in between waits for it.
+TEST(HandOver, AListenerNamedAMomentLaterIsWaitedFor) {
     const ScriptedFirstInstance first;
-    first.block().listenerThreadId = 0;  // a first instance still starting
-    EXPECT_EQ(first.handOver({L"a"}), HandOverResult::NoListener);
+    const std::uint32_t listener = first.block().listenerThreadId;
+    first.block().listenerThreadId = 0;
+    std::thread naming([&] {
+        Sleep(300);
+        first.block().listenerThreadId = listener;
+    });
+    EXPECT_EQ(first.handOver({L"a"}), HandOverResult::Posted);
+    naming.join();
+    ASSERT_EQ(first.requests().size(), 1u);
+    EXPECT_EQ(first.requests()[0].arguments, ArgumentList{L"a"});
+}
+
+// A block that never names a listener is left alone: once the bound has
+// passed, or at once when the process that made it has ended.
+TEST(HandOver, ABlockThatNeverNamesAListenerIsLeftAlone) {
+    const ScriptedFirstInstance first;
+    first.block().listenerThreadId = 0;
+    EXPECT_EQ(first.handOver({L"a"}, 500), HandOverResult::NoListener);
+    EXPECT_TRUE(first.areaIsZero());
+
+    // Its handle stays open, so that the ended process's id is not reused.
+    StartedChild ended(testsupport::builtFile(L"recording_child.exe"));
+    ASSERT_TRUE(ended.started);
+    TerminateProcess(ended.info.hProcess, 3);
+    ASSERT_EQ(WaitForSingleObject(ended.info.hProcess, 10000), WAIT_OBJECT_0);
+    first.block().processId = ended.info.dwProcessId;
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_EQ(first.handOver({L"a"}, 60000), HandOverResult::NoListener);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(30)) << "the ended maker was waited for";
     EXPECT_TRUE(first.areaIsZero());
 }
 
@@ -304,26 +373,6 @@ TEST_F(InstanceRole, AFirstInstanceWithoutItsObjectsLetsTheBlockGo) {
 
 // ---- who may ask ----
 
-struct StartedChild {
-    explicit StartedChild(const std::wstring& executable) {
-        std::wstring line = L"\"" + executable + L"\"";
-        STARTUPINFOW startup{};
-        startup.cb = sizeof startup;
-        SetEnvironmentVariableW(L"RECORDING_CHILD_SLEEP_MS", L"20000");
-        started = CreateProcessW(executable.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                                 &startup, &info);
-        SetEnvironmentVariableW(L"RECORDING_CHILD_SLEEP_MS", nullptr);
-    }
-    ~StartedChild() {
-        if (!started) return;
-        TerminateProcess(info.hProcess, 0);
-        WaitForSingleObject(info.hProcess, 5000);
-        CloseHandle(info.hThread);
-        CloseHandle(info.hProcess);
-    }
-    BOOL started = FALSE;
-    PROCESS_INFORMATION info{};
-};
 
 TEST(SenderCheck, TheFileOfTheAskingThreadsProcessCountsNotItsPath) {
     const std::wstring child = testsupport::builtFile(L"recording_child.exe");
@@ -412,6 +461,195 @@ TEST_F(AnswerWait, AFirstInstanceThatEndedGivesItsExitCode) {
 TEST_F(AnswerWait, AFirstInstanceThatCannotBeOpenedGivesZero) {
     block().processId = 0;
     EXPECT_EQ(second.waitForAnswer(), 0);
+}
+
+// ---- whom the channel trusts ----
+
+// The listener's id appears in the block only once the listener can take
+// posts. While its thread exists but has not yet run any of its code (the
+// loader lock is held), the block names no thread that a post cannot reach.
+TEST_F(InstanceRole, TheBlockNamesTheListenerOnlyOnceItsQueueExists) {
+    const std::wstring path = settings({L"Single Instance=yes"});
+    Launcher first;
+    std::promise<void> decide;
+    std::promise<bool> decided;
+    auto decidedFuture = decided.get_future();
+    // The deciding thread exists before the lock is taken: no new thread
+    // could start while it is held.
+    std::thread role([&] {
+        decide.get_future().wait();
+        decided.set_value(first.decideInstanceRoleFor(executable, path));
+    });
+    const auto listenerNamed = [this]() -> std::uint32_t {
+        HANDLE mapping = OpenFileMappingW(FILE_MAP_READ, FALSE, name.c_str());
+        if (!mapping) return 0;
+        std::uint32_t ids[2] = {};
+        if (const void* view = MapViewOfFile(mapping, FILE_MAP_READ, 0, 0, sizeof ids)) {
+            std::memcpy(ids, view, sizeof ids);
+            UnmapViewOfFile(view);
+        }
+        CloseHandle(mapping);
+        // The process id is written just before the listener is started.
+        return ids[1] == 0 ? 0 : ids[0];
+    };
+    {
+        LoaderLockHold hold;
+        const bool held = hold.waitUntilHeld();
+        EXPECT_TRUE(held);
+        decide.set_value();
+        if (held) {
+            HANDLE mapping = nullptr;
+            for (int i = 0; i < 3000 && !mapping; ++i) {
+                mapping = OpenFileMappingW(FILE_MAP_READ, FALSE, name.c_str());
+                if (!mapping) Sleep(10);
+            }
+            EXPECT_TRUE(mapping) << "the block was not made";
+            if (mapping) CloseHandle(mapping);
+            // For a while the listener cannot run: whatever the block names
+            // then must take a post.
+            const DWORD until = GetTickCount() + 300;
+            while (static_cast<LONG>(until - GetTickCount()) > 0) {
+                if (const std::uint32_t listener = listenerNamed()) {
+                    EXPECT_TRUE(PostThreadMessageW(listener, WM_NULL, 0, 0)) << "named before its queue existed";
+                    break;
+                }
+                Sleep(1);
+            }
+        }
+    }
+    role.join();
+    EXPECT_TRUE(decidedFuture.get());
+    ASSERT_TRUE(first.isFirstInstance);
+    const std::uint32_t listener = listenerNamed();
+    EXPECT_EQ(listener, first.listenerThread.id());
+    EXPECT_TRUE(PostThreadMessageW(listener, WM_NULL, 0, 0));
+}
+
+// A block is another program's when the process it names does not run this
+// executable, or when its listener is not a thread of that process: nothing
+// is written into it and nothing is posted.
+TEST(HandOver, ABlockOfAnotherProgramGetsNothing) {
+    const StartedChild child(testsupport::builtFile(L"recording_child.exe"));
+    ASSERT_TRUE(child.started);
+    const struct {
+        const char* name;
+        std::uint32_t processId;
+        std::uint32_t listenerThreadId;  // 0: the scripted first instance's own
+    } cases[] = {
+        {"another executable's process and thread", child.info.dwProcessId, child.info.dwThreadId},
+        {"this executable's process, another's thread", GetCurrentProcessId(), child.info.dwThreadId},
+        {"another executable's process, this one's thread", child.info.dwProcessId, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ScriptedFirstInstance first;
+        first.block().processId = c.processId;
+        if (c.listenerThreadId != 0) first.block().listenerThreadId = c.listenerThreadId;
+        EXPECT_EQ(first.handOver({L"one-time-code"}), HandOverResult::BlockOfAnotherProgram);
+        EXPECT_TRUE(first.areaIsZero());
+        EXPECT_TRUE(first.requests().empty());
+    }
+}
+
+// The event by which the first instance tells a launch that its arguments
+// were copied grants the user setting it and waiting for it, and nothing
+// else: so a first instance of the same user can set it also when the launch
+// runs elevated, whose token's default DACL would grant only Administrators
+// and SYSTEM.
+TEST(HandOver, TheCopiedEventGrantsTheUserSettingAndWaitingAlone) {
+    HANDLE token = nullptr;
+    ASSERT_TRUE(OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token));
+    std::vector<std::uint8_t> user(256);
+    DWORD size = 0;
+    ASSERT_TRUE(GetTokenInformation(token, TokenUser, user.data(), static_cast<DWORD>(user.size()), &size));
+    CloseHandle(token);
+    const PSID userSid = reinterpret_cast<TOKEN_USER*>(user.data())->User.Sid;
+
+    struct Seen {
+        bool opened = false;
+        bool setAndWaitOpen = false;
+        DWORD aces = 0;
+        BYTE type = 0xFF;
+        ACCESS_MASK mask = 0;
+        bool theUser = false;
+    };
+    std::promise<Seen> seen;
+    ScriptedFirstInstance first;
+    first.inspectEachRequest([&](std::uint32_t asking) {
+        Seen found;
+        const std::wstring event = copiedEventName(first.name(), asking);
+        if (HANDLE readable = OpenEventW(READ_CONTROL, FALSE, event.c_str())) {
+            found.opened = true;
+            PACL dacl = nullptr;
+            PSECURITY_DESCRIPTOR descriptor = nullptr;
+            if (GetSecurityInfo(readable, SE_KERNEL_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr, &dacl,
+                                nullptr, &descriptor) == ERROR_SUCCESS &&
+                dacl) {
+                found.aces = dacl->AceCount;
+                void* ace = nullptr;
+                if (dacl->AceCount > 0 && GetAce(dacl, 0, &ace)) {
+                    const auto* allowed = static_cast<const ACCESS_ALLOWED_ACE*>(ace);
+                    found.type = allowed->Header.AceType;
+                    found.mask = allowed->Mask;
+                    found.theUser = EqualSid(const_cast<DWORD*>(&allowed->SidStart), userSid);
+                }
+            }
+            if (descriptor) LocalFree(descriptor);
+            CloseHandle(readable);
+        }
+        if (HANDLE settable = OpenEventW(EVENT_MODIFY_STATE | SYNCHRONIZE, FALSE, event.c_str())) {
+            found.setAndWaitOpen = true;
+            CloseHandle(settable);
+        }
+        seen.set_value(found);
+    });
+    ASSERT_EQ(first.handOver({L"a"}), HandOverResult::Posted);
+    const Seen found = seen.get_future().get();
+    ASSERT_TRUE(found.opened) << "its owner may read its descriptor";
+    EXPECT_EQ(found.aces, 1u);
+    EXPECT_EQ(found.type, ACCESS_ALLOWED_ACE_TYPE);
+    EXPECT_EQ(found.mask, static_cast<ACCESS_MASK>(EVENT_MODIFY_STATE | SYNCHRONIZE));
+    EXPECT_TRUE(found.theUser);
+    EXPECT_TRUE(found.setAndWaitOpen);
+}
+
+// A requester counts when its image has the path the first instance was
+// started from, letter case aside, whatever its file is now; another path
+// counts only for the same file.
+TEST(SenderCheck, AnImageAtTheSamePathCountsWhateverItsFile) {
+    const std::wstring childPath = testsupport::builtFile(L"recording_child.exe");
+    const StartedChild child(childPath);
+    ASSERT_TRUE(child.started);
+    std::wstring otherCase = childPath;
+    CharUpperBuffW(otherCase.data(), static_cast<DWORD>(otherCase.size()));
+    const auto ownFile = ownExecutableIdentity();
+    ASSERT_TRUE(ownFile);
+
+    LauncherExecutable samePathOtherFile;
+    samePathOtherFile.file = ownFile;
+    samePathOtherFile.path = otherCase;
+    EXPECT_TRUE(threadRunsExecutable(child.info.dwThreadId, samePathOtherFile));
+    EXPECT_TRUE(processRunsExecutable(child.info.dwProcessId, samePathOtherFile));
+
+    LauncherExecutable elsewhere;
+    elsewhere.file = ownFile;
+    elsewhere.path = testsupport::binaryFolder() + L"\\elsewhere\\recording_child.exe";
+    EXPECT_FALSE(threadRunsExecutable(child.info.dwThreadId, elsewhere));
+    EXPECT_TRUE(isThreadOfThisProcess(GetCurrentThreadId()));
+    EXPECT_FALSE(isThreadOfThisProcess(child.info.dwThreadId));
+}
+
+// Messages before the answer are dropped on the way, and an answer that is
+// in the queue when the first instance is seen to have ended is still taken.
+TEST_F(AnswerWait, AnAnswerBehindOtherMessagesIsTakenAlsoOnceTheFirstInstanceHasEnded) {
+    StartedChild child(testsupport::builtFile(L"recording_child.exe"));
+    ASSERT_TRUE(child.started);
+    TerminateProcess(child.info.hProcess, 4242);
+    WaitForSingleObject(child.info.hProcess, 5000);
+    block().processId = child.info.dwProcessId;
+    ASSERT_TRUE(PostThreadMessageW(GetCurrentThreadId(), WM_USER + 5, 99, 0));
+    ASSERT_TRUE(PostThreadMessageW(GetCurrentThreadId(), block().messageId, 11, 0));
+    EXPECT_EQ(second.waitForAnswer(), 11);
 }
 
 } // namespace
