@@ -4,8 +4,11 @@
 file(STRINGS "${INPUT}" lines ENCODING UTF-8)
 set(out "// Generated from ${INPUT}\n")
 foreach(line IN LISTS lines)
-    if(line MATCHES "^[ \t]*([0-9]+)[ \t]+(\".*\")[ \t]*$")
-        string(APPEND out "{${CMAKE_MATCH_1}, L${CMAKE_MATCH_2}},\n")
+    if(line MATCHES "^[ \t]*([0-9]+)[ \t]+\"(.*)\"[ \t]*$")
+        # A quote inside a resource string is written twice.
+        set(id ${CMAKE_MATCH_1})
+        string(REPLACE "\"\"" "\\\"" text "${CMAKE_MATCH_2}")
+        string(APPEND out "{${id}, L\"${text}\"},\n")
     endif()
 endforeach()
 file(WRITE "${OUTPUT}.tmp" "${out}")

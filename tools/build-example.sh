@@ -1,7 +1,8 @@
 #!/bin/sh
 # The main job: builds the launcher (launcher.exe, and launcher32.exe, its
-# 32-bit build for the paired route) and the branding tool, puts them with
-# the licence into dist/launcher/, and makes a ready-to-ship example
+# 32-bit build for the paired route), the console launcher of each
+# (launcher-console.exe, launcher32-console.exe) and the branding tool, puts
+# them with the licence into dist/launcher/, and makes a ready-to-ship example
 # application folder from the Java example in example/: its jar built with
 # javac, and its executable made by the branding tool from the launcher, with
 # the example's own icon, version information and embedded settings
@@ -27,16 +28,17 @@ done
 
 tools/install-dependencies.sh
 cmake --preset windows >/dev/null
-cmake --build --preset windows --target launcher brand brand_native
+cmake --build --preset windows --target launcher launcher_console brand brand_native
 brand=build/windows/brand-native/brand
 cmake --preset windows32 >/dev/null
-cmake --build --preset windows32 --target launcher
+cmake --build --preset windows32 --target launcher launcher_console
 
-# What a vendor takes: both launchers, the licence, and the branding tool
-# for Windows (brand.exe) and for Linux (brand).
+# What a vendor takes: the launchers, windowed and console, the licence, and
+# the branding tool for Windows (brand.exe) and for Linux (brand).
 rm -rf dist/launcher
 mkdir -p dist/launcher
-cp build/windows/bin/launcher.exe build/windows32/bin/launcher32.exe LICENSE \
+cp build/windows/bin/launcher.exe build/windows32/bin/launcher32.exe \
+    build/windows/bin/launcher-console.exe build/windows32/bin/launcher32-console.exe LICENSE \
     build/windows/bin/brand.exe "$brand" dist/launcher/
 # The Windows images are linked and stripped so by the build (their copies
 # with symbols stay in build/windows*/symbols/); the Linux tool is stripped here.

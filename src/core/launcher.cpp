@@ -19,13 +19,13 @@ Launcher::~Launcher() {
     nativeSplashClose.fire();
 }
 
-int runLauncherProcess() {
+int runLauncherProcess(LauncherForm form) {
     LaunchRecord record;
     record.openFromEnvironment();
     int exitCode = -1;
     const char* reason = nullptr;
     {
-        Launcher launcher(record);
+        Launcher launcher(record, form);
         platform::useSystemDefaultThreadLocale();
         platform::touchWindowManager();
         exitCode = launcher.initialise() ? launcher.run() : -1;

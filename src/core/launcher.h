@@ -41,8 +41,9 @@ enum class StandardStream { Output, Error };
 class Launcher {
 public:
     Launcher() = default;
-    // A Launcher that notes its decisions in the record.
-    explicit Launcher(const LaunchRecord& launchRecord) : record(launchRecord) {}
+    // A Launcher of this form that notes its decisions in the record.
+    explicit Launcher(const LaunchRecord& launchRecord, LauncherForm launcherForm = LauncherForm::Windowed)
+        : record(launchRecord), form(launcherForm) {}
     ~Launcher();  // the teardown
     Launcher(const Launcher&) = delete;
     Launcher& operator=(const Launcher&) = delete;
@@ -53,7 +54,7 @@ public:
     void setWorkingDirectory();
     [[nodiscard]] std::int32_t runPairedExecutable();
     // The owner of a message box shown now, with the record that notes it.
-    [[nodiscard]] MessageOwner messageOwner() const { return {messageOwnerWindow, record}; }
+    [[nodiscard]] MessageOwner messageOwner() const { return {messageOwnerWindow, record, form}; }
 
     // ---- settings (config) ----
     [[nodiscard]] bool readSettings();
@@ -84,8 +85,18 @@ public:
     void recordUnsearchedKey(const RuntimeRegistryKey& key, platform::RegistryView view, const char* reason) const;
     void recordUnsearchedView(platform::RegistryView view, const char* reason) const;
     // The missing-runtime dialog; after OK the chosen runtime is taken and
-    // its folder saved as "JRE Path". False after Cancel.
+    // its folder saved as "JRE Path". False after Cancel, and always in the
+    // console form, which writes the dialog's text to standard error.
     [[nodiscard]] bool chooseRuntimeInDialog();
+    // The console form's missing-runtime text: the message, the download
+    // address and where "JRE Path" would name a runtime already installed.
+    void tellMissingRuntime(const std::wstring& message) const;
+    // The settings files a runtime folder chosen in the dialog is saved
+    // into, the one the next start reads "JRE Path" from first; empty when
+    // the settings file beside the executable cannot be named. With
+    // createFolders the per-user file's folders are created on the way.
+    // Those named after the paired executable carry its mark.
+    [[nodiscard]] std::vector<Marked<std::wstring>> runtimeFolderSettingsFiles(bool createFolders) const;
     void saveRuntimeFolder(const std::wstring& folder) const;
     // The kind and provider flags as one value.
     [[nodiscard]] RuntimeFilter runtimeFilter() const;
@@ -190,6 +201,8 @@ public:
     // ---- fields, in declaration order ----
     // The record of this launch's decisions; closed unless QZ_LAUNCHER_LOG asked for one.
     const LaunchRecord& record = LaunchRecord::closed();
+    // Which executable this is.
+    LauncherForm form = LauncherForm::Windowed;
     // Why the exit code is what it is, for the record's last line: a fixed
     // word of the step that decided it.
     const char* exitReason = "initialisation-failed";
@@ -248,6 +261,9 @@ public:
     Marked<std::wstring> pairedExecutable;
     Marked<bool> waitForPairedExecutable{false};
     Marked<bool> failureCheck{false};
+    // main, or the main class's static initialiser, left an exception: the
+    // console form then ends with 1. Written on the VM thread before it ends.
+    bool applicationException = false;
     bool overrideWorkingDir = false;
     Marked<std::int64_t> vmThreadStackSize{0};
     PendingCall nativeSplashClose;  // the native splash library's SplashClose
@@ -265,6 +281,6 @@ public:
     FindClassFromBootLoaderFunction findBootClassEntry = nullptr;
 };
 
-// The whole process: construct, set the thread locale, initialise and run,
-// tear down; returns the process exit code.
-[[nodiscard]] int runLauncherProcess();
+// The whole process of the launcher of this form: construct, set the thread
+// locale, initialise and run, tear down; returns the process exit code.
+[[nodiscard]] int runLauncherProcess(LauncherForm form);

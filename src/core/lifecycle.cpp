@@ -14,6 +14,7 @@ namespace {
 void recordStart(const Launcher& launcher) {
     const LaunchRecord& record = launcher.record;
     record.note("launch", {{"launcher", LAUNCHER_VERSION_TEXT},
+                           {"form", launcher.form == LauncherForm::Console ? "console" : "windowed"},
                            {"process", platform::currentProcessId()},
                            {"working-directory", platform::fullPathName(L".")}});
     record.note("command line", {{"text", platform::commandLine()}});
@@ -44,7 +45,10 @@ std::int32_t Launcher::run() {
     if (singleInstance && !isFirstInstance) return waitForAnswer();
 
     prepareRuntimeEnvironment();
-    if (isSplashSuppressed(arguments)) {
+    // A console launch creates no window, a splash's neither.
+    if (form == LauncherForm::Console) {
+        record.note("splash", {{"kind", "none"}, {"reason", "console"}});
+    } else if (isSplashSuppressed(arguments)) {
         record.note("splash", {{"kind", "none"}, {"reason", "nosplash-argument"}});
     } else if (!startSplash()) {
         exitReason = "splash-settings-not-read";
@@ -77,7 +81,10 @@ std::int32_t Launcher::runPairedExecutable() {
     // single-instance channel: a later launch then takes this route too, and
     // its paired executable hands the arguments to the running application.
     closeInstanceChannel();
-    auto child = platform::ChildProcess::start(pairedExecutable.value, platform::commandLine());
+    // A console launcher's pair reads and writes where it does.
+    auto child = platform::ChildProcess::start(
+        pairedExecutable.value, platform::commandLine(),
+        form == LauncherForm::Console ? platform::ChildStreams::Ours : platform::ChildStreams::Default);
     record.note("paired executable",
                 {{"path", pairedExecutable}, {"started", child.started()}, {"waits", waitForPairedExecutable}});
     if (!waitForPairedExecutable.value) {

@@ -2,4 +2,4 @@
 
 #include <windows.h>
 
-int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) { return runLauncherProcess(); }
+int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) { return runLauncherProcess(LauncherForm::Windowed); }

@@ -1,5 +1,6 @@
 #include "core/messages.h"
 
+#include "platform/console.h"
 #include "platform/messagebox.h"
 #include "platform/resources.h"
 
@@ -59,7 +60,15 @@ std::wstring formatMessage(const std::wstring& pattern, const std::wstring& firs
 
 void showErrorText(const MessageOwner& owner, MessageId id, const Marked<std::wstring>& text) {
     owner.record->note("message", {{"id", static_cast<unsigned>(id)}, {"text", text}});
-    platform::showErrorBox(owner.window, text.value);
+    if (owner.form == LauncherForm::Console)
+        platform::writeStandardError(errorLine(text.value));
+    else
+        platform::showErrorBox(owner.window, text.value);
+}
+
+std::wstring errorLine(std::wstring text) {
+    if (text.empty() || text.back() != L'\n') text += L'\n';
+    return text;
 }
 
 void showErrorMessage(const MessageOwner& owner, MessageId id) { showErrorText(owner, id, Marked(loadMessage(id))); }

@@ -2,6 +2,7 @@
 // The message catalogue of the launcher's resources and the error message box.
 
 #include "core/launch_record.h"
+#include "core/launcher_form.h"
 #include "platform/handles.h"
 
 #include <cstdint>
@@ -38,6 +39,9 @@ enum class MessageId : unsigned {
     ReasonNotEnoughMemory = 228,
     ReasonVmExists = 229,
     ReasonInvalidArguments = 230,
+    // The console form's own, carried by the console executables only: how
+    // "JRE Path" names a runtime already installed, in place of Browse.
+    RuntimePathHint = 240,
 };
 
 // The catalogue text of this id in the language the platform chooses; empty
@@ -53,19 +57,27 @@ enum class MessageId : unsigned {
 [[nodiscard]] std::wstring formatMessage(const std::wstring& format, const std::wstring& first,
                                          const std::wstring& second);
 
-// The window that owns a message box, and the launch record that notes
-// every message shown.
+// The window that owns a message box, the launch record that notes every
+// message shown, and the form of the launcher, which decides where a
+// message goes.
 struct MessageOwner {
-    MessageOwner(platform::WindowHandle window, const LaunchRecord& record = LaunchRecord::closed())
-        : window(window), record(&record) {}
+    MessageOwner(platform::WindowHandle window, const LaunchRecord& record = LaunchRecord::closed(),
+                 LauncherForm form = LauncherForm::Windowed)
+        : window(window), record(&record), form(form) {}
     platform::WindowHandle window;
     const LaunchRecord* record;
+    LauncherForm form;
 };
 
 // MessageBoxW(owner, text, null caption, MB_OK | MB_ICONERROR), the text
 // being message id as it was formatted; the record notes both, but for a
-// text made of embedded settings, of which it keeps the id alone.
+// text made of embedded settings, of which it keeps the id alone. The
+// console form writes the text to standard error instead (errorLine).
 void showErrorText(const MessageOwner& owner, MessageId id, const Marked<std::wstring>& text);
+
+// The text as one line of standard error: with a line feed after it unless
+// it ends with one already, as several messages of the catalogue do.
+[[nodiscard]] std::wstring errorLine(std::wstring text);
 
 // A message without arguments (209, 210, 216), shown as the catalogue has it.
 void showErrorMessage(const MessageOwner& owner, MessageId id);

@@ -16,8 +16,12 @@ bool Launcher::chooseRuntimeInDialog() {
     const Marked<std::wstring> message =
         madeOf(missingRuntimeMessage(jvmType.value, minimumVersion.value, maximumVersion.value), jvmType,
                minimumVersion, maximumVersion);
-    MissingRuntimeDialog dialog(message.value, jvmType.value, record);
     record.note("message", {{"id", static_cast<unsigned>(missingRuntimeMessageId(jvmType.value))}, {"text", message}});
+    if (form == LauncherForm::Console) {
+        tellMissingRuntime(message.value);
+        return false;
+    }
+    MissingRuntimeDialog dialog(message.value, jvmType.value, record);
     if (!dialog.show()) {
         record.note("missing-runtime dialog", {{"result", "cancelled"}});
         return false;
@@ -36,16 +40,23 @@ bool Launcher::chooseRuntimeInDialog() {
 }
 
 void Launcher::saveRuntimeFolder(const std::wstring& folder) const {
-    const auto executable = executablePath(messageOwner());
-    if (!executable) return;
-    const auto settingsFile = settingsFilePathFor(*executable);
-    if (!settingsFile) return;
+    for (const auto& file : runtimeFolderSettingsFiles(true)) {
+        const bool written =
+            ProfileSettingsFile(file.value).writeValue(L"Java Runtime Environment", L"JRE Path", folder);
+        record.note("runtime folder saved", {{"file", file}, {"written", written}});
+    }
+}
 
-    // The paired executable's files are named after it, and so carry its mark.
+std::vector<Marked<std::wstring>> Launcher::runtimeFolderSettingsFiles(bool createFolders) const {
     std::vector<Marked<std::wstring>> files;
+    const auto executable = executablePath(messageOwner());
+    if (!executable) return files;
+    const auto settingsFile = settingsFilePathFor(*executable);
+    if (!settingsFile) return files;
+
     if (isService.value) {
         // Shared by all users: the settings files beside the executables.
-        files.emplace_back(*settingsFile);
+        files.push_back(Marked(*settingsFile));
         // A relative "Pair Product" names a program in the current directory,
         // where it is started; its settings file lies beside it there. A name
         // without "." has none: a "." of a folder on the way does not count.
@@ -55,14 +66,11 @@ void Launcher::saveRuntimeFolder(const std::wstring& folder) const {
                 if (const auto file = settingsFilePathFor(paired)) files.push_back(madeOf(*file, pairedExecutable));
         }
     } else {
-        files.emplace_back(perUserSettingsFilePath(*executable, productName, productCode, true));
+        files.push_back(Marked(perUserSettingsFilePath(*executable, productName, productCode, createFolders)));
         if (!pairedExecutable.value.empty())
-            files.push_back(madeOf(perUserSettingsFilePath(pairedExecutable.value, productName, productCode, true),
-                                   pairedExecutable));
+            files.push_back(madeOf(
+                perUserSettingsFilePath(pairedExecutable.value, productName, productCode, createFolders),
+                pairedExecutable));
     }
-    for (const auto& file : files) {
-        const bool written =
-            ProfileSettingsFile(file.value).writeValue(L"Java Runtime Environment", L"JRE Path", folder);
-        record.note("runtime folder saved", {{"file", file}, {"written", written}});
-    }
+    return files;
 }

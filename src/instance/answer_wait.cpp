@@ -36,13 +36,16 @@ std::int32_t Launcher::waitForAnswer() {
     const std::uint32_t messageId = loadShared(block.messageId);
     for (;;) {
         if (const auto answer = takeAnswer(messageId)) return ends("answer-of-the-first-instance", *answer);
+        // A process may end with the code 259 itself, which GetExitCodeProcess
+        // cannot tell from a running one: its handle tells. The handle is
+        // asked first, so that the code read after it is the final one even
+        // when the process ends between the two.
+        const bool ended = firstInstance.hasEnded();
         const auto code = firstInstance.exitCode();
         // When the first instance's state cannot be read, there is no answer
         // to wait for: the launch counts as failed.
         if (!code) return ends("first-instance-state-unknown", -1);
-        // A process may end with the code 259 itself, which GetExitCodeProcess
-        // cannot tell from a running one: its handle tells.
-        if (*code != platform::kStillActive || firstInstance.hasEnded()) {
+        if (ended || *code != platform::kStillActive) {
             // An answer posted just before the end came after the last look.
             if (const auto answer = takeAnswer(messageId)) return ends("answer-of-the-first-instance", *answer);
             return ends("first-instance-ended", static_cast<std::int32_t>(*code));

@@ -66,14 +66,27 @@ private:
 // nullopt when the process cannot be asked.
 [[nodiscard]] std::optional<std::wstring> processImagePath(std::uint32_t processId);
 
+// What a child process gets as its standard handles.
+enum class ChildStreams {
+    // What CreateProcessW gives a child that inherits no handle.
+    Default,
+    // This process's own standard input, output and error: a console child
+    // then reads and writes where this process does, pipes and files
+    // included. They are the only handles it inherits.
+    Ours,
+};
+
 // A started child process. Starting never reports failure by itself: an
 // unstarted child has empty handles, and waiting on it returns at once.
 class ChildProcess {
 public:
     // CreateProcessW(application, command line, no inheritance, flags 0,
     // inherited environment and directory). The command line is copied into a
-    // writable buffer as CreateProcessW requires.
-    static ChildProcess start(const std::wstring& application, const std::wstring& commandLine);
+    // writable buffer as CreateProcessW requires. With ChildStreams::Ours
+    // inheritable copies of the standard handles are handed to the child
+    // (STARTF_USESTDHANDLES), and inheritance is limited to them.
+    static ChildProcess start(const std::wstring& application, const std::wstring& commandLine,
+                              ChildStreams streams = ChildStreams::Default);
 
     [[nodiscard]] bool started() const noexcept { return static_cast<bool>(process_); }
     // WaitForSingleObject(INFINITE); returns at once for an unstarted child.

@@ -76,7 +76,7 @@ std::optional<std::wstring> processImagePath(std::uint32_t processId) {
 }
 
 // Child processes are not started on the host.
-ChildProcess ChildProcess::start(const std::wstring&, const std::wstring&) { return {}; }
+ChildProcess ChildProcess::start(const std::wstring&, const std::wstring&, ChildStreams) { return {}; }
 void ChildProcess::waitForExit() const {}
 std::optional<std::uint32_t> ChildProcess::exitCode() const { return std::nullopt; }
 void ChildProcess::abandon() noexcept {}

@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace platform {
@@ -63,15 +65,94 @@ std::optional<std::wstring> processImagePath(std::uint32_t processId) {
     return std::wstring(buffer.data(), length);
 }
 
-ChildProcess ChildProcess::start(const std::wstring& application, const std::wstring& commandLine) {
-    STARTUPINFOW startup{};
-    startup.cb = sizeof startup;
+namespace {
+
+// Inheritable copies of this process's standard handles and the attribute
+// list that limits a child's inheritance to them.
+class HandedStreams {
+public:
+    HandedStreams() {
+        const DWORD which[] = {STD_INPUT_HANDLE, STD_OUTPUT_HANDLE, STD_ERROR_HANDLE};
+        for (int i = 0; i < 3; ++i) {
+            HANDLE own = GetStdHandle(which[i]);
+            if (own == nullptr || own == INVALID_HANDLE_VALUE) continue;
+            // A console handle of Windows 7 and earlier (its two low bits
+            // set) is no kernel handle: it is handed as it is, and may not
+            // be listed.
+            if ((reinterpret_cast<std::uintptr_t>(own) & 3) == 3) {
+                handles_[i] = own;
+                continue;
+            }
+            HANDLE copy = nullptr;
+            const HANDLE self = GetCurrentProcess();
+            if (!DuplicateHandle(self, own, self, &copy, 0, TRUE, DUPLICATE_SAME_ACCESS)) continue;
+            copies_[i].reset(copy);
+            handles_[i] = copy;
+            listed_.push_back(copy);
+        }
+        if (listed_.empty()) return;
+        SIZE_T size = 0;
+        InitializeProcThreadAttributeList(nullptr, 1, 0, &size);
+        attributes_.resize(size);
+        // Without the list (before Vista) the child inherits every
+        // inheritable handle, as any child started with inheritance does.
+        if (!InitializeProcThreadAttributeList(list(), 1, 0, &size)) return;
+        if (!UpdateProcThreadAttribute(list(), 0, PROC_THREAD_ATTRIBUTE_HANDLE_LIST, listed_.data(),
+                                       listed_.size() * sizeof(HANDLE), nullptr, nullptr)) {
+            DeleteProcThreadAttributeList(list());
+            return;
+        }
+        limited_ = true;
+    }
+    ~HandedStreams() {
+        if (limited_) DeleteProcThreadAttributeList(list());
+    }
+    HandedStreams(const HandedStreams&) = delete;
+    HandedStreams& operator=(const HandedStreams&) = delete;
+
+    // Fills the start-up record, the list with it when there is one; false
+    // when this process has no standard handle to hand.
+    bool describe(STARTUPINFOEXW& startup) const {
+        if (!handles_[0] && !handles_[1] && !handles_[2]) return false;
+        startup.StartupInfo.dwFlags |= STARTF_USESTDHANDLES;
+        startup.StartupInfo.hStdInput = handles_[0];
+        startup.StartupInfo.hStdOutput = handles_[1];
+        startup.StartupInfo.hStdError = handles_[2];
+        if (limited_) {
+            startup.StartupInfo.cb = sizeof startup;
+            startup.lpAttributeList = list();
+        }
+        return true;
+    }
+
+private:
+    [[nodiscard]] LPPROC_THREAD_ATTRIBUTE_LIST list() const {
+        return reinterpret_cast<LPPROC_THREAD_ATTRIBUTE_LIST>(const_cast<char*>(attributes_.data()));
+    }
+
+    HANDLE handles_[3] = {nullptr, nullptr, nullptr};
+    UniqueHandle copies_[3];
+    std::vector<HANDLE> listed_;
+    std::vector<char> attributes_;  // the PROC_THREAD_ATTRIBUTE_LIST
+    bool limited_ = false;          // the list is made and names the copies
+};
+
+} // namespace
+
+ChildProcess ChildProcess::start(const std::wstring& application, const std::wstring& commandLine,
+                                 ChildStreams streams) {
+    STARTUPINFOEXW startup{};
+    startup.StartupInfo.cb = sizeof startup.StartupInfo;
     PROCESS_INFORMATION info{};
     std::vector<wchar_t> line(commandLine.begin(), commandLine.end());
     line.push_back(L'\0');
+    std::optional<HandedStreams> handed;
+    BOOL inherits = FALSE;
+    if (streams == ChildStreams::Ours) inherits = handed.emplace().describe(startup);
+    const DWORD flags = startup.lpAttributeList ? EXTENDED_STARTUPINFO_PRESENT : 0;
     ChildProcess child;
-    if (CreateProcessW(application.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                       nullptr, &startup, &info)) {
+    if (CreateProcessW(application.c_str(), line.data(), nullptr, nullptr, inherits, flags, nullptr, nullptr,
+                       &startup.StartupInfo, &info)) {
         child.process_.reset(info.hProcess);
         child.thread_.reset(info.hThread);
     }

@@ -1,3 +1,4 @@
+#include "platform/dialog_template.h"
 #include "platform/resources.h"
 
 #include <map>
@@ -21,5 +22,7 @@ LanguageId userDefaultLanguage() { return 0x0409; }
 ResourceHandle findResource(ModuleHandle, unsigned, unsigned, LanguageId) { return nullptr; }
 
 std::string resourceBytes(ModuleHandle, ResourceHandle) { return {}; }
+
+std::string loadDialogTemplate(unsigned) { return {}; }
 
 } // namespace platform

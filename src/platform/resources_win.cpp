@@ -1,3 +1,4 @@
+#include "platform/dialog_template.h"
 #include "platform/resources.h"
 
 #include <windows.h>
@@ -32,6 +33,12 @@ std::wstring loadCatalogueString(unsigned id) {
     const DWORD length = units[position];
     if (position + 1 + length > totalUnits) return {};
     return std::wstring(units + position + 1, length);
+}
+
+std::string loadDialogTemplate(unsigned dialogId) {
+    HRSRC found =
+        FindResourceW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(dialogId), MAKEINTRESOURCEW(5) /* RT_DIALOG */);
+    return resourceBytes(nullptr, found);
 }
 
 LanguageId userDefaultLanguage() { return GetUserDefaultLangID(); }

@@ -41,6 +41,13 @@ void appendUtf8(std::string& out, char32_t codePoint) {
     }
 }
 
+std::string toUtf8(std::wstring_view text) {
+    std::string out;
+    out.reserve(text.size());
+    forEachCodePoint(text, [&out](char32_t code, bool unpaired) { appendUtf8(out, unpaired ? U'\xFFFD' : code); });
+    return out;
+}
+
 std::u16string toUtf16(std::wstring_view text) {
     std::u16string units;
     units.reserve(text.size());

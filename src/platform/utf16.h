@@ -22,6 +22,10 @@ void appendUtf16(std::u16string& out, char32_t codePoint);
 // tool's text.)
 void appendUtf8(std::string& out, char32_t codePoint);
 
+// The text as UTF-8, each unpaired surrogate as U+FFFD (UTF-8 has no form
+// for it): what a reader of a UTF-8 file or pipe gets.
+[[nodiscard]] std::string toUtf8(std::wstring_view text);
+
 // Wide text from UTF-16 code units: the inverse of toUtf16. With a 32-bit
 // wchar_t a surrogate pair becomes one character and an unpaired surrogate
 // stays as its own value.

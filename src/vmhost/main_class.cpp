@@ -134,9 +134,15 @@ bool isNoSuchMethodError(JNIEnv* env, jthrowable exception) {
 }
 
 // An exception the application's own code left pending, from main or from
-// the class's static initialiser.
+// the class's static initialiser. The console form shows no dialog: the
+// exception stays pending for the VM to print, as the java command leaves it.
 void onApplicationException(Launcher& launcher, jthrowable exception) {
     launcher.closeSplashWindow();
+    launcher.applicationException = true;
+    if (launcher.form == LauncherForm::Console) {
+        launcher.record.note("exception", {{"left-by", "the-application"}, {"printed-by", "the-vm"}});
+        return;
+    }
     launcher.record.note("exception", {{"left-by", "the-application"}, {"failure-check", launcher.failureCheck}});
     if (launcher.failureCheck.value && launcher.showExceptionDialog(exception)) (void)launcher.callSystemExit();
 }

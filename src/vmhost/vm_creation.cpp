@@ -81,6 +81,12 @@ std::int32_t Launcher::runVmThread() {
         code = vmThreadMain(this);
     }
     record.note("vm thread", {{"ended", true}, {"code", code}});
+    // As the java command: an exception of the application's code ends the
+    // launch with 1 once the application's last thread has ended.
+    if (form == LauncherForm::Console && applicationException) {
+        exitReason = "application-exception";
+        return 1;
+    }
     if (code == 0) {
         exitReason = "main-returned";
         return 0;

@@ -808,4 +808,62 @@ TEST(StartupCacheVersion, IsTheRegistryEntrysThatChoseTheRuntime) {
     EXPECT_EQ(cache[0]["mechanism"], L"aot-cache") << printed(lines);
 }
 
+// ---- the console launcher ----
+
+// A console launch, its streams captured, to its end.
+std::optional<std::uint32_t> runConsole(const TestApplication& app, const std::wstring& recordPath) {
+    testdriver::LaunchOptions options;
+    options.executable = app.executable;
+    options.workingDirectory = app.folder.path();
+    options.environment[kLaunchRecordVariable] = recordPath;
+    options.capturesStreams = true;
+    options.creationFlags = CREATE_NO_WINDOW;
+    return testdriver::runToEnd(options, std::chrono::seconds(60));
+}
+
+// The record names the form that ran, and what the console form did where
+// the windowed one shows the "Java Exception" or the "JRE Not Found" dialog.
+TEST(LaunchRecord, TheConsoleFormIsNamedWithWhatStandsForEachDialog) {
+    TempFolder records{L"records"};
+    testjvm::Script throwing = mainScript();
+    throwing.end = testjvm::MainEnd::Throw;
+    throwing.stackTrace = L"java.lang.Error: thrown";
+    TestRuntime runtime{testsupport::JvmVariant::Complete, throwing};
+    TestApplication app{L"console"};
+    testsupport::copyFile(testsupport::builtConsoleLauncher(), app.executable);
+    app.writeSettings({{L"Java Runtime Environment", L"JRE Path", runtime.home()},
+                       {L"Class Path", L"Class Path", L"C:\\app\\app.jar"},
+                       {L"Application", L"Failure Check", L"Yes"}});
+    EXPECT_EQ(runConsole(app, records / L"exception.log"), 1u);
+    auto lines = parseLaunchRecord(testsupport::readFile(records / L"exception.log"));
+    EXPECT_EQ(onlyLineAbout(lines, "launch")["form"], L"console");
+    EXPECT_EQ(onlyLineAbout(lines, "splash")["reason"], L"console");
+    EXPECT_EQ(onlyLineAbout(lines, "exception")["printed-by"], L"the-vm");
+    EXPECT_TRUE(linesAbout(lines, "exception dialog").empty()) << printed(lines);
+    EXPECT_EQ(lines.back()["code"], L"1");
+    EXPECT_EQ(lines.back()["reason"], L"application-exception");
+
+    TestApplication none{L"console-none"};
+    testsupport::copyFile(testsupport::builtConsoleLauncher(), none.executable);
+    none.writeSettings({});
+    EXPECT_EQ(runConsole(none, records / L"none.log"), 0xFFFFFFFFu);
+    lines = parseLaunchRecord(testsupport::readFile(records / L"none.log"));
+    const RecordLine told = onlyLineAbout(lines, "missing runtime");
+    EXPECT_EQ(told["told"], L"standard-error");
+    EXPECT_EQ(told["download-address"], L"https://adoptium.net/");
+    EXPECT_EQ(told["settings-file"], none.perUserSettingsFile());
+    EXPECT_TRUE(linesAbout(lines, "missing-runtime dialog").empty()) << printed(lines);
+    EXPECT_EQ(lines.back()["reason"], L"no-runtime-chosen");
+
+    // The windowed launcher says so too; without "Failure Check" it goes on
+    // after the exception.
+    testsupport::copyFile(testsupport::builtLauncher(), app.executable);
+    app.writeSettings({{L"Java Runtime Environment", L"JRE Path", runtime.home()},
+                       {L"Class Path", L"Class Path", L"C:\\app\\app.jar"}});
+    const Observed windowed = launch(app.executable, app.folder.path(), &runtime, records / L"windowed.log");
+    EXPECT_EQ(windowed.outcome.exitCode, 0u);
+    lines = parseLaunchRecord(testsupport::readFile(records / L"windowed.log"));
+    EXPECT_EQ(onlyLineAbout(lines, "launch")["form"], L"windowed");
+}
+
 } // namespace

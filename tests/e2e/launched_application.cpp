@@ -11,8 +11,9 @@ testjvm::Script applicationScript() {
     return script;
 }
 
-ApplicationFolder::ApplicationFolder(const testsupport::TestRuntime& runtime, const AppSettings& settings) {
-    testsupport::copyFile(testsupport::builtLauncher(), executable());
+ApplicationFolder::ApplicationFolder(const testsupport::TestRuntime& runtime, const AppSettings& settings,
+                                     const std::wstring& launcher) {
+    testsupport::copyFile(launcher, executable());
     std::wstring ini = L"[Java Runtime Environment]\r\nJRE Path=" + runtime.home() + L"\r\nMain Class=" +
                        settings.mainClass + L"\r\n";
     for (const auto& line : settings.runtimeLines) ini += line + L"\r\n";
@@ -50,6 +51,33 @@ LaunchOutcome runAnsweringBoxes(const testdriver::LaunchOptions& options, std::c
     }
     process.terminate();
     return outcome;
+}
+
+ConsoleOutcome runCapturingStreams(testdriver::LaunchOptions options, std::chrono::milliseconds timeout) {
+    options.capturesStreams = true;
+    options.creationFlags |= CREATE_NO_WINDOW;
+    auto process = testdriver::Process::start(options);
+    ConsoleOutcome outcome;
+    std::set<HWND> seen;
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (std::chrono::steady_clock::now() < deadline) {
+        for (HWND window : testdriver::allWindows(process.id())) seen.insert(window);
+        if ((outcome.exitCode = process.wait(std::chrono::milliseconds(10)))) break;
+    }
+    if (!outcome.exitCode) process.terminate();
+    outcome.windowsSeen = seen.size();
+    outcome.output = process.output();
+    outcome.error = process.error();
+    return outcome;
+}
+
+DWORD makeJvmLibraryUnloadable(const testsupport::TestRuntime& runtime) {
+    testsupport::writeFile(runtime.jvmLibraryPath(), "MZ but not a library");
+    HMODULE module = LoadLibraryW(runtime.jvmLibraryPath().c_str());
+    const DWORD error = GetLastError();
+    if (!module) return error;
+    FreeLibrary(module);
+    return 0;  // no launcher message names this number
 }
 
 std::wstring screenshotFolder() {

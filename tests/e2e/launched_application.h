@@ -30,7 +30,9 @@ testjvm::Script applicationScript();
 
 class ApplicationFolder {
 public:
-    ApplicationFolder(const testsupport::TestRuntime& runtime, const AppSettings& settings);
+    // app.exe is a copy of this launcher: the windowed one, or the console one.
+    ApplicationFolder(const testsupport::TestRuntime& runtime, const AppSettings& settings,
+                      const std::wstring& launcher = testsupport::builtLauncher());
 
     [[nodiscard]] const std::wstring& path() const { return folder_.path(); }
     [[nodiscard]] std::wstring executable() const { return folder_ / L"app.exe"; }
@@ -51,6 +53,26 @@ struct LaunchOutcome {
 // Runs the launcher to its end, answering each message box with OK.
 LaunchOutcome runAnsweringBoxes(const testdriver::LaunchOptions& options,
                                 std::chrono::milliseconds timeout = std::chrono::seconds(60));
+
+// A launch of a console launcher with its standard streams captured.
+struct ConsoleOutcome {
+    std::optional<std::uint32_t> exitCode;  // nullopt: still running at the time-out (then ended)
+    std::string output;                     // standard output and error, as written
+    std::string error;
+    std::size_t windowsSeen = 0;  // windows of the process the driver saw while it ran
+};
+
+// Runs the launch to its end with its streams captured (CREATE_NO_WINDOW:
+// the process has a console of its own that shows nothing, as under a
+// service or a remote shell), looking for any window of the process all the
+// while.
+ConsoleOutcome runCapturingStreams(testdriver::LaunchOptions options,
+                                   std::chrono::milliseconds timeout = std::chrono::seconds(60));
+
+// Makes the runtime's JVM library a file that is no library; the error number
+// the system gives for loading it, which the launcher's message names (0
+// should the file load all the same).
+[[nodiscard]] DWORD makeJvmLibraryUnloadable(const testsupport::TestRuntime& runtime);
 
 // Where the tests put their screenshots: build/<preset>/screenshots.
 std::wstring screenshotFolder();

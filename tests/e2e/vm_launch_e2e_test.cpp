@@ -353,12 +353,7 @@ INSTANTIATE_TEST_SUITE_P(JniCodes, FailedCreation,
 
 TEST(LaunchedVm, ALibraryThatCannotBeLoadedShowsMessage222) {
     Launch launch;
-    testsupport::writeFile(launch.runtime.jvmLibraryPath(), "MZ but not a library");
-    // The error number the system gives for this file.
-    HMODULE module = LoadLibraryW(launch.runtime.jvmLibraryPath().c_str());
-    const DWORD error = GetLastError();
-    ASSERT_EQ(module, nullptr);
-
+    const DWORD error = e2e::makeJvmLibraryUnloadable(launch.runtime);
     const auto outcome = launch.run();
     ASSERT_EQ(outcome.boxes.size(), 1u);
     EXPECT_EQ(outcome.boxes[0].text, L"Failed to load Java VM library: " + launch.runtime.jvmLibraryPath() +

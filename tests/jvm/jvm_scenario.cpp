@@ -5,9 +5,12 @@
 //
 //   jvm_scenario --jvm LIB (--main CLASS | --settings FILE) [--option OPT]... [--no-boot-loader]
 //                [--output FILE] [--output-append] [--error FILE] [--error-append]
-//                [--failure-check] [--ibm] [--admit-ibm] [--service] [--stack-size BYTES]
+//                [--failure-check] [--ibm] [--admit-ibm] [--service] [--console] [--stack-size BYTES]
 //                [--stack-trace-to FILE] [--dispatches N [--forward ARGUMENT]...]
 //                [--count-local-references] [--leak-local-references N] [-- ARGUMENT...]
+//
+// --console runs the console form: messages as text on standard error, no
+// dialog, and 1 when main leaves an exception, as the java command ends.
 //
 // --settings runs the launcher's own steps on a settings file, in its folder
 // (as a launcher in its application folder): its settings read as from
@@ -366,6 +369,8 @@ int main(int argc, char** argv) {
                 launcher.allowIbm.value = true;
             } else if (flag == "--service") {
                 launcher.isService.value = true;
+            } else if (flag == "--console") {
+                launcher.form = LauncherForm::Console;
             } else if (flag == "--stack-size") {
                 launcher.vmThreadStackSize.value = std::strtoll(value().c_str(), nullptr, 0);
             } else if (flag == "--stack-trace-to") {

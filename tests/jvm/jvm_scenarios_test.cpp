@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <cstdio>
+#include <filesystem>
 #include <regex>
 #include <sstream>
 
@@ -570,6 +573,89 @@ TEST_P(RealJvm, AThreadThatKeepsItsLocalReferencesIsCaught) {
     // longer count an attached thread's references.
     std::printf("-Xcheck:jni of this runtime %s the 250 references\n",
                 result.output.find("WARNING: JNI local refs") != std::string::npos ? "reported" : "did not report");
+}
+
+// ---- the console form, beside the java command ----
+
+// The java command of the JDK whose library this is: <home>/bin/java.
+std::string javaCommand(const Jdk& jdk) {
+    return (std::filesystem::path(jdk.libjvm).parent_path().parent_path().parent_path() / "bin" / "java").string();
+}
+
+std::string firstLine(const std::string& text) { return text.substr(0, text.find('\n')); }
+
+struct ConsoleEndCase {
+    const char* mainClass;
+    std::vector<std::string> options;  // VM options, for both
+    bool failureCheck;
+    int exitCode;
+    const char* errorStart;  // how standard error begins; empty: it holds nothing of the application's
+};
+
+// The console form ends as the java command does, and says on standard
+// error what it says: the VM prints the exception, no dialog asks.
+TEST_P(RealJvm, ConsoleFormEndsAsTheJavaCommand) {
+    const std::string addOpens = "--add-opens=java.base/sun.launcher=ALL-UNNAMED";
+    const ConsoleEndCase cases[] = {
+        {"scenario.LingeringThread", {}, false, 0, ""},
+        {"scenario.ExitSeven", {}, false, 7, ""},
+        {"scenario.ThrowFromMain", {}, false, 1, "Exception in thread \"main\" java.lang.IllegalStateException: "},
+        {"scenario.ThrowFromMain", {}, true, 1, "Exception in thread \"main\" java.lang.IllegalStateException: "},
+        {"scenario.InitFails", {addOpens}, false, 1, "Exception in thread \"main\" java.lang.ExceptionInInitializerError"},
+    };
+    for (const ConsoleEndCase& c : cases) {
+        SCOPED_TRACE(std::string(c.mainClass) + (c.failureCheck ? " with Failure Check" : ""));
+        std::vector<std::string> java{javaCommand(GetParam()), "-cp", SCENARIO_CLASSES};
+        std::vector<std::string> flags = launch(c.mainClass, {"--console"});
+        for (const std::string& option : c.options) {
+            java.push_back(option);
+            flags.insert(flags.end(), {"--option", option});
+        }
+        java.push_back(c.mainClass);
+        if (c.failureCheck) flags.push_back("--failure-check");
+        const auto byJava = runProgram(java);
+        const auto ours = runScenario(flags);
+        EXPECT_EQ(byJava.exitCode, c.exitCode) << byJava.error;
+        EXPECT_EQ(ours.exitCode, c.exitCode) << ours.error;
+        expectNoMessageBox(ours);
+        EXPECT_EQ(ours.error.find("[dialog"), std::string::npos) << ours.error;
+        if (*c.errorStart) {
+            EXPECT_EQ(byJava.error.rfind(c.errorStart, 0), 0u) << byJava.error;
+            EXPECT_EQ(firstLine(ours.error), firstLine(byJava.error)) << ours.error;
+        } else {
+            EXPECT_EQ(byJava.error, "");
+            EXPECT_EQ(ours.error.find("Exception"), std::string::npos) << ours.error;
+        }
+    }
+}
+
+// Ctrl+C in a console is the VM's: it runs the shutdown hooks and ends the
+// process with 130 (128 + SIGINT). Here SIGINT, which HotSpot takes the same
+// way; the launcher's code in the process keeps nothing from happening.
+TEST_P(RealJvm, AnInterruptRunsTheShutdownHooksAsUnderTheJavaCommand) {
+    for (const bool byJava : {true, false}) {
+        SCOPED_TRACE(byJava ? "the java command" : "the console form");
+        const std::string ready = folder / (byJava ? "java-ready" : "ready");
+        const std::string hook = folder / (byJava ? "java-hook" : "hook");
+        const std::vector<std::string> properties{"-Dscenario.ready=" + ready, "-Dscenario.hook=" + hook};
+        std::vector<std::string> arguments;
+        if (byJava) {
+            arguments = {javaCommand(GetParam()), "-cp", SCENARIO_CLASSES};
+            arguments.insert(arguments.end(), properties.begin(), properties.end());
+            arguments.push_back("scenario.WaitForInterrupt");
+        } else {
+            arguments = {SCENARIO_EXECUTABLE};
+            for (const std::string& flag : launch("scenario.WaitForInterrupt", {"--console"})) arguments.push_back(flag);
+            for (const std::string& property : properties) arguments.insert(arguments.end(), {"--option", property});
+        }
+        const auto result = runProgram(arguments, {}, [&](int processId) {
+            if (readFile(ready) != "ready") return false;
+            kill(processId, SIGINT);
+            return true;
+        });
+        EXPECT_EQ(result.exitCode, 130) << result.error;
+        EXPECT_EQ(readFile(hook), "hook ran");
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Installed, RealJvm, testing::ValuesIn(jdks()),

@@ -60,12 +60,17 @@ pid_t spawn(std::vector<std::string> arguments, char** environment, const char* 
 } // namespace
 
 ScenarioResult runScenario(const std::vector<std::string>& flags, const std::map<std::string, std::string>& environment) {
+    std::vector<std::string> arguments{SCENARIO_EXECUTABLE};
+    arguments.insert(arguments.end(), flags.begin(), flags.end());
+    return runProgram(arguments, environment);
+}
+
+ScenarioResult runProgram(const std::vector<std::string>& arguments,
+                          const std::map<std::string, std::string>& environment,
+                          const std::function<bool(int processId)>& duringRun) {
     const TemporaryFolder streams;
     const std::string outputPath = streams / "stdout";
     const std::string errorPath = streams / "stderr";
-
-    std::vector<std::string> arguments{SCENARIO_EXECUTABLE};
-    arguments.insert(arguments.end(), flags.begin(), flags.end());
 
     std::map<std::string, std::string> variables;
     for (char** entry = environ; *entry; ++entry) {
@@ -86,9 +91,11 @@ ScenarioResult runScenario(const std::vector<std::string>& flags, const std::map
     ScenarioResult result;
     const auto deadline = std::chrono::steady_clock::now() + kScenarioTimeout;
     int status = 0;
+    bool poked = !duringRun;
     for (;;) {
         const pid_t done = waitpid(child, &status, WNOHANG);
         if (done == child) break;
+        if (!poked) poked = duringRun(child);
         if (std::chrono::steady_clock::now() >= deadline) {
             kill(child, SIGKILL);
             waitpid(child, &status, 0);

@@ -4,6 +4,7 @@
 // error.
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <ostream>
 #include <string>
@@ -23,6 +24,13 @@ struct ScenarioResult {
 // of this process's own. Gives up after a generous time-out.
 ScenarioResult runScenario(const std::vector<std::string>& flags,
                            const std::map<std::string, std::string>& environment = {});
+
+// Any program (the java command, to compare with), run as runScenario runs
+// jvm_scenario. While it runs, duringRun is called with its process id until
+// it returns true.
+ScenarioResult runProgram(const std::vector<std::string>& arguments,
+                          const std::map<std::string, std::string>& environment = {},
+                          const std::function<bool(int processId)>& duringRun = {});
 
 // A fresh folder, removed with its contents when the object goes.
 class TemporaryFolder {

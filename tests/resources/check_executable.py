@@ -1,16 +1,17 @@
 #!/usr/bin/env python3
-"""Checks a built launcher's PE image: architecture and GUI subsystem,
-security flags, imports limited to the system DLLs that every launch needs,
-the manifest, the icon and version information, the catalogue in every
-language with the placeholders and line feeds of the English text, and the
-two dialog templates in every
-language with the English layout.
+"""Checks a built launcher's PE image: architecture and subsystem (GUI, or
+console for the console launcher), security flags, imports limited to the
+system DLLs that every launch needs, the manifest, the icon and version
+information, the catalogue in every language with the placeholders and line
+feeds of the English text (with the console launcher's own text in the
+console image), and the two dialog templates in every language with the
+English layout.
 
-Every image that ships (both launchers, brand.exe, a branded executable)
-carries no symbol table and no debugging sections; --shipped checks only
-that, and the security flags, of each file given.
+Every image that ships (both launchers and their console builds, brand.exe,
+a branded executable) carries no symbol table and no debugging sections;
+--shipped checks only that, and the security flags, of each file given.
 
-Usage: check_executable.py <launcher.exe or launcher32.exe> <res folder> <x64|x86>
+Usage: check_executable.py <launcher.exe or launcher32.exe> <res folder> <x64|x86> [gui|console]
        check_executable.py --shipped <exe>..."""
 import pathlib
 import re
@@ -25,7 +26,11 @@ import pefile
 EXE = None
 RES = None
 ARCHITECTURE = None
+FORM = "gui"
 SHIPPED = []
+
+# IMAGE_SUBSYSTEM_WINDOWS_GUI and IMAGE_SUBSYSTEM_WINDOWS_CUI.
+SUBSYSTEMS = {"gui": 2, "console": 3}
 
 # What each architecture's image is: machine, optional header magic (PE32+
 # or PE32) and the processor architecture its manifest names.
@@ -85,6 +90,11 @@ CATALOGUE = {
     228: "not enough memory",
     229: "VM already created",
     230: "invalid arguments",
+}
+# The console launcher's own text, which only the console image carries.
+CONSOLE_CATALOGUE = {
+    240: "To use a JRE that is already installed, set \"JRE Path\" in section [Java Runtime Environment] of %s "
+         "to its folder.",
 }
 # The missing-runtime messages end where the download link follows.
 LINK_FOLLOWS = (206, 207)
@@ -323,12 +333,13 @@ class ExecutableImage(unittest.TestCase):
         cls.pe = pefile.PE(EXE)
         cls.resources = resource_table(cls.pe)
         cls.strings = string_tables(cls.resources.get(RT_STRING, {}))
+        cls.catalogue = {**CATALOGUE, **(CONSOLE_CATALOGUE if FORM == "console" else {})}
 
-    def test_is_a_gui_program_of_its_architecture(self):
+    def test_is_a_program_of_its_subsystem_and_architecture(self):
         expected = ARCHITECTURES[ARCHITECTURE]
         self.assertEqual(self.pe.FILE_HEADER.Machine, expected["machine"])
         self.assertEqual(self.pe.OPTIONAL_HEADER.Magic, expected["magic"])
-        self.assertEqual(self.pe.OPTIONAL_HEADER.Subsystem, 2)  # IMAGE_SUBSYSTEM_WINDOWS_GUI
+        self.assertEqual(self.pe.OPTIONAL_HEADER.Subsystem, SUBSYSTEMS[FORM])
 
     def test_security_flags(self):
         flags = self.pe.OPTIONAL_HEADER.DllCharacteristics
@@ -353,6 +364,13 @@ class ExecutableImage(unittest.TestCase):
         self.assertLessEqual(imported, EVERY_LAUNCH_DLLS, f"imported: {sorted(imported - EVERY_LAUNCH_DLLS)}")
         # A delay-load import would go through the search path by name.
         self.assertEqual(delayed, set(), "delay-load imports")
+
+    def test_installs_no_console_control_handler(self):
+        """Ctrl+C and Ctrl+Break are the VM's to handle: a handler of the
+        launcher's could keep its shutdown hooks from running."""
+        functions = {function.name for entry in getattr(self.pe, "DIRECTORY_ENTRY_IMPORT", [])
+                     for function in entry.imports if function.name}
+        self.assertNotIn(b"SetConsoleCtrlHandler", functions)
 
     # -- manifest, icon, version --
 
@@ -432,19 +450,19 @@ class ExecutableImage(unittest.TestCase):
             with self.subTest(language=language_name(language)):
                 present = set(self.strings.get(language, {}))
                 self.assertEqual(
-                    sorted(present), sorted(CATALOGUE),
-                    f"{language_name(language)}: missing strings {sorted(set(CATALOGUE) - present)}, "
-                    f"unexpected strings {sorted(present - set(CATALOGUE))}")
+                    sorted(present), sorted(self.catalogue),
+                    f"{language_name(language)}: missing strings {sorted(set(self.catalogue) - present)}, "
+                    f"unexpected strings {sorted(present - set(self.catalogue))}")
 
     def test_english_us_texts_are_exact(self):
         english = self.strings.get(ENGLISH_US, {})
-        for string_id, expected in CATALOGUE.items():
+        for string_id, expected in self.catalogue.items():
             with self.subTest(id=string_id):
                 self.assertEqual(english.get(string_id), expected, f"English (United States), string {string_id}")
 
     def test_translations_keep_placeholders_and_line_feeds(self):
         for language, strings in self.strings.items():
-            for string_id, english in CATALOGUE.items():
+            for string_id, english in self.catalogue.items():
                 text = strings.get(string_id)
                 if text is None:
                     continue  # reported by the test of the string sets
@@ -475,7 +493,7 @@ class ExecutableImage(unittest.TestCase):
 
     def test_english_uk_is_english_with_british_spelling(self):
         british = self.strings.get(ENGLISH_UK, {})
-        for string_id, text in CATALOGUE.items():
+        for string_id, text in self.catalogue.items():
             with self.subTest(id=string_id):
                 self.assertEqual(british.get(string_id), text.replace("initialize", "initialise"),
                                  f"English (United Kingdom), string {string_id}")
@@ -584,7 +602,10 @@ if __name__ == "__main__":
         suite = unittest.defaultTestLoader.loadTestsFromTestCase(ShippedImage)
         sys.exit(0 if unittest.TextTestRunner(verbosity=2).run(suite).wasSuccessful() else 1)
     EXE, RES, ARCHITECTURE = sys.argv[1], pathlib.Path(sys.argv[2]), sys.argv[3]
+    FORM = sys.argv[4] if len(sys.argv) > 4 else "gui"
     SHIPPED = [EXE]
     if ARCHITECTURE not in ARCHITECTURES:
         sys.exit(f"unknown architecture {ARCHITECTURE!r}; expected one of {sorted(ARCHITECTURES)}")
+    if FORM not in SUBSYSTEMS:
+        sys.exit(f"unknown form {FORM!r}; expected one of {sorted(SUBSYSTEMS)}")
     unittest.main(argv=sys.argv[:1], verbosity=2)

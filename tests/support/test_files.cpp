@@ -106,6 +106,10 @@ std::wstring builtFile(const std::wstring& name) { return binaryFolder() + L"\\"
 
 std::wstring builtLauncher() { return builtFile(sizeof(void*) == 8 ? L"launcher.exe" : L"launcher32.exe"); }
 
+std::wstring builtConsoleLauncher() {
+    return builtFile(sizeof(void*) == 8 ? L"launcher-console.exe" : L"launcher32-console.exe");
+}
+
 std::wstring thirtyTwoBitBuildFolder() {
     wchar_t buffer[MAX_PATH + 1];
     const DWORD length = GetEnvironmentVariableW(L"THIRTY_TWO_BIT_BUILD", buffer, MAX_PATH + 1);

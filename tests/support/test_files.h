@@ -42,6 +42,8 @@ void copyFile(const std::wstring& from, const std::wstring& to);
 // The launcher of this build: launcher.exe, or launcher32.exe in the 32-bit
 // build (the tests are built for the launcher's architecture).
 [[nodiscard]] std::wstring builtLauncher();
+// Its console form: launcher-console.exe, or launcher32-console.exe.
+[[nodiscard]] std::wstring builtConsoleLauncher();
 // The binary folder of the 32-bit build, whose launcher32.exe and test
 // runtime the 64-bit build's paired-route tests use: THIRTY_TWO_BIT_BUILD
 // names it. Throws when it is not set or holds no launcher32.exe.

@@ -208,6 +208,13 @@ struct Jdk11InitArgs {
     jint debugPort;
 };
 
+// A JVM's handler of Ctrl+C and Ctrl+Break, which here only records the
+// event and passes it on to the handlers installed before it.
+BOOL WINAPI passConsoleControl(DWORD event) {
+    record("console-control", {std::to_wstring(event)});
+    return FALSE;
+}
+
 // A variable of the process's environment; null when it is not set.
 Field variable(const wchar_t* name) {
     SetLastError(0);
@@ -287,6 +294,12 @@ jint JNICALL JNI_CreateJavaVM(JavaVM** pvm, void** penv, void* argumentsPointer)
             exitHook = reinterpret_cast<void(JNICALL*)(jint)>(option.extraInfo);
     }
     record("stack", {reservedStackSize()});
+    // How the process was started: STARTF_USESTDHANDLES when its parent
+    // handed it its standard handles.
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    GetStartupInfoW(&startup);
+    record("startup-flags", {hex(static_cast<jint>(startup.dwFlags))});
     holdAt(L"create", s.createHold);
 
     if (machine.created) return finish(JNI_EEXIST);
@@ -301,6 +314,11 @@ jint JNICALL JNI_CreateJavaVM(JavaVM** pvm, void** penv, void* argumentsPointer)
     machine.systemOut = standardStream(STD_OUTPUT_HANDLE, L"stdout");
     machine.systemErr = standardStream(STD_ERROR_HANDLE, L"stderr");
     machine.created = true;
+    if (s.passesConsoleControl) {
+        const bool installed = SetConsoleCtrlHandler(passConsoleControl, TRUE);
+        record("console-control-handler",
+               {installed ? std::wstring(L"installed") : L"error " + std::to_wstring(GetLastError())});
+    }
     *pvm = &machine;
     *penv = static_cast<JNIEnv*>(newEnv(L"main"));
     return finish(JNI_OK);

@@ -97,10 +97,26 @@ DWORD WINAPI applicationThread(void* parameter) {
     return 0;
 }
 
+// Everything the process's standard input holds, to its end.
+std::string readStandardInput() {
+    std::string bytes;
+    HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
+    char buffer[4096];
+    DWORD read = 0;
+    while (input && input != INVALID_HANDLE_VALUE && ReadFile(input, buffer, sizeof buffer, &read, nullptr) && read > 0)
+        bytes.append(buffer, read);
+    return bytes;
+}
+
 void runApplicationMain(Env* env, const Object* arguments) {
     record("main", argumentFields(arguments));
     const Script& s = script();
     Vm& machine = vm();
+    if (s.echoInput) {
+        const std::wstring input = fromUtf8(readStandardInput());
+        record("stdin", {input});
+        printText(machine.systemOut, input);
+    }
     if (!s.printToOut.empty()) printLines(machine.systemOut, s.printToOut);
     if (!s.printToErr.empty()) printLines(machine.systemErr, s.printToErr);
     if (s.threadMilliseconds >= 0) {
@@ -333,6 +349,7 @@ Value invoke(Env* env, const MethodInfo& method, Object* self, const std::vector
         fields.insert(fields.begin(), returnsInt ? L"int" : L"void");
         record("secondaryMain", fields);
         const Script& s = script();
+        if (!s.secondaryPrint.empty()) printLines(machine.systemOut, s.secondaryPrint);
         holdAt(L"secondary", s.secondaryHold);
         if (returnsInt) result.i = s.secondaryEcho ? firstArgumentAsNumber(argument(0)) : s.secondaryResult;
         record("secondaryMain-returned", {returnsInt ? L"int" : L"void", std::to_wstring(result.i)});

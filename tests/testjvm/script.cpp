@@ -24,6 +24,7 @@ const Words<SecondaryForm> secondaryWords{{L"none", SecondaryForm::None},
 const Words<UnexpectedCallMode> unexpectedWords{{L"exit", UnexpectedCallMode::ExitProcess},
                                                 {L"fail", UnexpectedCallMode::Fail}};
 const Words<bool> yesNo{{L"yes", true}, {L"no", false}};
+const Words<bool> consoleControlWords{{L"none", false}, {L"pass", true}};
 
 template <typename Enum>
 std::wstring wordOf(const Words<Enum>& words, Enum value) {
@@ -82,6 +83,7 @@ Script parseScript(const std::string& utf8) {
         else if (key == "helper") word(helperWords, script.helper);
         else if (key == "main.out") script.printToOut = value;
         else if (key == "main.err") script.printToErr = value;
+        else if (key == "main.echo") word(yesNo, script.echoInput);
         else if (key == "main.thread") {
             if (value.empty()) script.threadMilliseconds = -1;
             else number(script.threadMilliseconds);
@@ -95,6 +97,8 @@ Script parseScript(const std::string& utf8) {
         else if (key == "main.hold") script.mainHold = value;
         else if (key == "secondary.echo") word(yesNo, script.secondaryEcho);
         else if (key == "secondary.hold") script.secondaryHold = value;
+        else if (key == "secondary.out") script.secondaryPrint = value;
+        else if (key == "console.control") word(consoleControlWords, script.passesConsoleControl);
         else understood = false;
         if (!understood) script.errors.push_back(L"not understood: " + fromUtf8(line));
     }
@@ -121,6 +125,7 @@ std::string formatScript(const Script& script) {
     line("helper", wordOf(helperWords, script.helper));
     if (!script.printToOut.empty()) line("main.out", script.printToOut);
     if (!script.printToErr.empty()) line("main.err", script.printToErr);
+    line("main.echo", wordOf(yesNo, script.echoInput));
     if (script.threadMilliseconds >= 0) number("main.thread", script.threadMilliseconds);
     line("main.end", wordOf(endWords, script.end));
     number("main.exit", script.exitCode);
@@ -131,6 +136,8 @@ std::string formatScript(const Script& script) {
     if (!script.mainHold.empty()) line("main.hold", script.mainHold);
     line("secondary.echo", wordOf(yesNo, script.secondaryEcho));
     if (!script.secondaryHold.empty()) line("secondary.hold", script.secondaryHold);
+    if (!script.secondaryPrint.empty()) line("secondary.out", script.secondaryPrint);
+    line("console.control", wordOf(consoleControlWords, script.passesConsoleControl));
     return out;
 }
 

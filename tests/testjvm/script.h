@@ -41,6 +41,9 @@
 //                          JDK's: a class or main that cannot be used gives
 //                          an error line on System.err and System.exit(1))
 //   main.out= / main.err=  a line main prints on System.out / System.err
+//   main.echo=no           "yes": main first reads its standard input to
+//                          the end and prints what it read on System.out,
+//                          unchanged
 //   main.thread=           main starts a non-daemon thread that lives this
 //                          many milliseconds (empty: no thread)
 //   main.end=return        "return", "throw" (leaves a RuntimeException
@@ -57,6 +60,12 @@
 //   secondary.echo=no      "yes": the int form returns its first argument
 //                          read as a decimal number instead (0 when there
 //                          is none or it is no number)
+//   secondary.out=         a line secondaryMain (either form) prints on
+//                          System.out
+//   console.control=none   "pass": JNI_CreateJavaVM installs a console
+//                          control handler, as a JVM does for Ctrl+C and
+//                          Ctrl+Break, that records the event and passes
+//                          it on to the handlers before it
 //   create.hold=           the name of an event (manual reset) that
 //   main.hold=             JNI_CreateJavaVM, main before it ends, or
 //   secondary.hold=        secondaryMain (either form) before it returns,
@@ -91,6 +100,7 @@ struct Script {
     HelperMode helper = HelperMode::Present;
     std::wstring printToOut;
     std::wstring printToErr;
+    bool echoInput = false;
     std::int32_t threadMilliseconds = -1;  // < 0: no thread
     MainEnd end = MainEnd::Return;
     std::int32_t exitCode = 0;
@@ -101,6 +111,8 @@ struct Script {
     std::wstring mainHold;
     bool secondaryEcho = false;
     std::wstring secondaryHold;
+    std::wstring secondaryPrint;
+    bool passesConsoleControl = false;
 
     // Lines that could not be understood, one text each.
     std::vector<std::wstring> errors;

@@ -3,6 +3,7 @@
 // CATALOGUE_EXPECTED_LANGUAGE names the language of the locale it was started
 // with ("en-US", "de" or "ja").
 #include "core/messages.h"
+#include "platform/dialog_template.h"
 
 #include <gtest/gtest.h>
 
@@ -26,6 +27,8 @@ struct ExpectedLanguage {
     // 202 filled with 208 and error code 122, and 203 filled with 213 and 228.
     const wchar_t* modulePathError;
     const wchar_t* outOfMemoryError;
+    // Control 206 of the "JRE Not Found" dialog.
+    const wchar_t* browseHint;
 };
 
 const std::vector<ExpectedLanguage>& expectedLanguages() {
@@ -64,7 +67,8 @@ const std::vector<ExpectedLanguage>& expectedLanguages() {
              {230, L"invalid arguments"},
          },
          L"Windows exception: failed to get the module path (errno = 122).\n",
-         L"JNI exception: failed to create the Java VM\nReason: not enough memory.\n"},
+         L"JNI exception: failed to create the Java VM\nReason: not enough memory.\n",
+         L"If you have a JRE installed you can browse for it below:"},
         {L"de", MAKELANGID(LANG_GERMAN, SUBLANG_GERMAN),
          {
              {203, L"JNI-Ausnahme: %s\nGrund: %s.\n"},
@@ -75,7 +79,8 @@ const std::vector<ExpectedLanguage>& expectedLanguages() {
              {221, L"Version zwischen %s und %s"},
          },
          L"Windows-Ausnahme: Modulpfad konnte nicht ermittelt werden (errno = 122).\n",
-         L"JNI-Ausnahme: Java-VM konnte nicht erstellt werden\nGrund: nicht genügend Arbeitsspeicher.\n"},
+         L"JNI-Ausnahme: Java-VM konnte nicht erstellt werden\nGrund: nicht genügend Arbeitsspeicher.\n",
+         L"Ist eine JRE installiert, können Sie sie unten auswählen:"},
         {L"ja", MAKELANGID(LANG_JAPANESE, SUBLANG_JAPANESE_JAPAN),
          {
              {203, L"JNI 例外: %s\n原因: %s。\n"},
@@ -87,7 +92,8 @@ const std::vector<ExpectedLanguage>& expectedLanguages() {
              {221, L"バージョン %s から %s まで"},
          },
          L"Windows 例外: モジュールのパスを取得できませんでした (errno = 122)。\n",
-         L"JNI 例外: Java VM を作成できませんでした\n原因: メモリが不足しています。\n"},
+         L"JNI 例外: Java VM を作成できませんでした\n原因: メモリが不足しています。\n",
+         L"インストール済みの JRE がある場合は、以下で参照できます:"},
     };
     return languages;
 }
@@ -148,6 +154,15 @@ TEST_F(CatalogueLanguage, FormattedErrorsComeOutWhole) {
     EXPECT_EQ(formatMessage(loadMessage(MessageId::JniExceptionWithReason), loadMessage(MessageId::CreateVmFailed),
                             loadMessage(MessageId::ReasonNotEnoughMemory)),
               language->outOfMemoryError);
+}
+
+// The console form reads the dialog's texts without making the dialog: the
+// template chosen is the one of the language.
+TEST_F(CatalogueLanguage, DialogTextsReadFromTheTemplateAreThoseOfTheLanguage) {
+    const std::string dialog = platform::loadDialogTemplate(201);
+    ASSERT_FALSE(dialog.empty());
+    EXPECT_EQ(platform::dialogControlText(dialog, 205), L"https://adoptium.net/");
+    EXPECT_EQ(platform::dialogControlText(dialog, 206), language->browseHint);
 }
 
 TEST_F(CatalogueLanguage, MissingIdYieldsTheEmptyText) {

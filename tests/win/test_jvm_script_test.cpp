@@ -30,6 +30,9 @@ TEST(TestJvmScript, WhatIsWrittenIsReadBack) {
     script.secondaryResult = 2147483647;
     script.createHold = L"Local\\hold create \u00E9";
     script.mainHold = L"Local\\hold=main";
+    script.echoInput = true;
+    script.secondaryPrint = L"served \u00E9";
+    script.passesConsoleControl = true;
 
     const testjvm::Script read = testjvm::parseScript(testjvm::formatScript(script));
     EXPECT_TRUE(read.errors.empty());
@@ -52,6 +55,9 @@ TEST(TestJvmScript, WhatIsWrittenIsReadBack) {
     EXPECT_EQ(read.secondaryResult, script.secondaryResult);
     EXPECT_EQ(read.createHold, script.createHold);
     EXPECT_EQ(read.mainHold, script.mainHold);
+    EXPECT_EQ(read.echoInput, script.echoInput);
+    EXPECT_EQ(read.secondaryPrint, script.secondaryPrint);
+    EXPECT_EQ(read.passesConsoleControl, script.passesConsoleControl);
 }
 
 TEST(TestJvmScript, AnEmptyScriptMeansTheDefaults) {

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -28,10 +29,21 @@ struct LaunchOptions {
     // Made with CREATE_SUSPENDED: its first thread runs only after resume(),
     // so that several processes can be let go at the same moment.
     bool suspended = false;
+    // Creation flags besides those (CREATE_NO_WINDOW, CREATE_NEW_PROCESS_GROUP ...).
+    DWORD creationFlags = 0;
     // When set, the file (made anew) that takes the process's standard output
     // and error, for a console program.
     std::optional<std::wstring> outputFile;
+    // The standard handles are pipes of the driver, the only handles the
+    // process inherits: standardInput is written into its input, which is
+    // then closed, and what it writes to its output and error is collected
+    // (Process::output, Process::error). Without them or outputFile, it
+    // inherits no handle.
+    bool capturesStreams = false;
+    std::string standardInput;
 };
+
+struct CapturedStream;
 
 class Process {
 public:
@@ -54,12 +66,21 @@ public:
     [[nodiscard]] bool running() const;
     void terminate(std::uint32_t code = 0xDEAD) const;
 
+    // Everything the process wrote to its standard output or error, once
+    // every process that holds the pipe (a child it handed it to included)
+    // has closed it, or what came within the time-out; empty when the
+    // streams are not captured.
+    [[nodiscard]] std::string output(std::chrono::milliseconds timeout = std::chrono::seconds(60)) const;
+    [[nodiscard]] std::string error(std::chrono::milliseconds timeout = std::chrono::seconds(60)) const;
+
 private:
     Process() = default;
     HANDLE process_ = nullptr;
     HANDLE thread_ = nullptr;
     DWORD id_ = 0;
     std::wstring commandLine_;
+    std::shared_ptr<CapturedStream> output_;
+    std::shared_ptr<CapturedStream> error_;
 };
 
 // The full paths of the modules the running process has loaded

@@ -65,6 +65,17 @@ std::vector<HWND> processWindows(DWORD processId) {
 }
 } // namespace
 
+std::vector<HWND> allWindows(DWORD processId) {
+    std::vector<HWND> found = processWindows(processId);
+    for (HWND window = FindWindowExW(HWND_MESSAGE, nullptr, nullptr, nullptr); window;
+         window = FindWindowExW(HWND_MESSAGE, window, nullptr, nullptr)) {
+        DWORD owner = 0;
+        GetWindowThreadProcessId(window, &owner);
+        if (owner == processId) found.push_back(window);
+    }
+    return found;
+}
+
 std::vector<HWND> topLevelWindows(DWORD processId) {
     std::vector<HWND> visible;
     for (HWND window : processWindows(processId))

@@ -25,6 +25,9 @@ namespace testdriver {
 [[nodiscard]] RECT controlRect(HWND dialog, int controlId);
 [[nodiscard]] bool isEnabled(HWND window);
 
+// Every window of the process that the system lists: its top-level windows,
+// visible or not, and its message-only windows.
+[[nodiscard]] std::vector<HWND> allWindows(DWORD processId);
 // Visible top-level windows that belong to the process.
 [[nodiscard]] std::vector<HWND> topLevelWindows(DWORD processId);
 // Its top-level windows of this class, visible or not.
