@@ -60,6 +60,39 @@ void applyVmProvider(Launcher& launcher, const Marked<std::wstring>& setting) {
     }
 }
 
+// What starts the application, as the java command would be told: "Main
+// Module" (java -m) before "Main Jar" (java -jar) before "Main Class"; with
+// none of them, the executable itself when it carries the jar ("Embedded
+// Jar"). False when nothing names a start.
+bool chooseLaunchMode(Launcher& launcher, const LayeredSettingsFile& settings, const std::wstring& mainClass) {
+    const wchar_t* from = nullptr;
+    if (!launcher.mainModule.value.empty()) {
+        launcher.launchMode = LaunchMode::MainModule;
+        from = L"Main Module";
+    } else if (!launcher.mainJarPath.value.empty()) {
+        launcher.launchMode = LaunchMode::MainJar;
+        from = L"Main Jar";
+    } else if (!mainClass.empty()) {
+        launcher.launchMode = LaunchMode::MainClass;
+        from = L"Main Class";
+    } else if (isYesInAnyCase(settings.readValue(kApplicationSection, L"Embedded Jar"))) {
+        launcher.launchMode = LaunchMode::MainJar;
+        from = L"Embedded Jar";
+    } else {
+        return false;
+    }
+    launcher.startSetting = from;
+    const LaunchRecord& record = launcher.record;
+    record.note("start", {{"mode", launchModeWord(launcher.launchMode)}, {"from", from}});
+    if (!mainClass.empty() && launcher.launchMode != LaunchMode::MainClass)
+        record.note("setting passed over", {{"key", L"Main Class"}, {"for", from}});
+    if (!launcher.mainJarPath.value.empty() && launcher.launchMode == LaunchMode::MainModule) {
+        record.note("setting passed over", {{"key", L"Main Jar"}, {"for", from}});
+        launcher.mainJarPath = Marked<std::wstring>();
+    }
+    return true;
+}
+
 } // namespace
 
 bool Launcher::readSettings() {
@@ -115,18 +148,23 @@ bool Launcher::readSettingsFrom(const std::wstring& executable, const std::wstri
     applyVmProvider(*this, settings.readMarked(kRuntimeSection, L"VM Provider"));
 
     Marked<std::wstring> mainClass = settings.readMarked(kRuntimeSection, L"Main Class");
-    if (mainClass.value.empty()) {
+    mainModule = settings.readMarked(kRuntimeSection, L"Main Module");
+    mainJarPath = settings.readMarked(kRuntimeSection, L"Main Jar");
+    if (!chooseLaunchMode(*this, settings, mainClass.value)) {
         showErrorMessage(messageOwner(), MessageId::MainClassMissing);
         return false;
     }
-    std::replace(mainClass.value.begin(), mainClass.value.end(), L'.', L'/');
-    mainClassName = std::move(mainClass);
+    if (launchMode == LaunchMode::MainClass) {
+        std::replace(mainClass.value.begin(), mainClass.value.end(), L'.', L'/');
+        mainClassName = std::move(mainClass);
+    }
 
     const auto yesInAnyCase = [](const std::wstring& value) { return isYesInAnyCase(value); };
     failureCheck = settings.readMarked(kApplicationSection, L"Failure Check").map(yesInAnyCase);
     overrideWorkingDir = isYesInAnyCase(settings.readValue(kApplicationSection, L"Override WorkingDir"));
     systemPath = settings.readMarked(kRuntimeSection, L"System Path");
     libraryPath = settings.readMarked(kRuntimeSection, L"Library Path");
+    modulePath = settings.readMarked(kRuntimeSection, L"Module Path");
     pairedExecutable = settings.readMarked(kApplicationSection, L"Pair Product");
     waitForPairedExecutable = settings.readMarked(kApplicationSection, L"Pair Return Code").map(yesInAnyCase);
     return true;

@@ -19,6 +19,7 @@
 #include "platform/threads.h"
 #include "splash/pending_call.h"
 #include "splash/splash_window.h"
+#include "vmoptions/launch_mode.h"
 #include "vmoptions/startup_cache.h"
 #include "vmoptions/vm_option_list.h"
 
@@ -109,6 +110,10 @@ public:
     // Parameters"; reads the output settings and appends "Cmd" to the
     // arguments. False (after message 209) for an empty class path.
     bool assembleVmOptions();
+    // The tokens of "Virtual Machine Parameters", each through addVmParameter;
+    // the java command's "--add-opens X" form of a module option becomes the
+    // one option "--add-opens=X".
+    void addVmParameters(const Marked<std::wstring>& value, std::vector<Marked<std::wstring>>& workingList);
     // assembleVmOptions with a given settings file.
     bool assembleVmOptionsFrom(const std::wstring& settingsFile);
     // One token of "Virtual Machine Parameters": unquoted, a memory share
@@ -122,6 +127,23 @@ public:
     // Appends each name a relative or wildcard class path entry resolves to,
     // followed by ";", to the class path text.
     void expandClassPathEntry(const std::wstring& entry, std::wstring& classPath);
+    // A ";"-separated path setting ("Class Path", "Module Path") resolved
+    // piece by piece as class path entries are; each name followed by ";".
+    // The record notes each piece under the topic. The names carry the
+    // setting's mark.
+    [[nodiscard]] Marked<std::wstring> expandPathSetting(const Marked<std::wstring>& value, const char* topic);
+    // "Main Jar" taken as one class path entry: the first name it resolves
+    // to, or where it was looked for when it resolves to none.
+    [[nodiscard]] Marked<std::wstring> resolveMainJar(const Marked<std::wstring>& entry);
+    // Each entry of a list of paths as the VM can be given it in the ANSI
+    // code page: as it is when the code page holds its name, else its short
+    // name when that is held; the record names an entry that neither is.
+    // Entries and separators otherwise stay as they are. The record names
+    // the setting by its key.
+    [[nodiscard]] Marked<std::wstring> withinCodePage(const Marked<std::wstring>& paths, const wchar_t* key) const;
+    // Whether the runtime takes the module settings: a runtime image of
+    // Java 9 or later. Shows the message naming the setting when not.
+    [[nodiscard]] bool checkModuleSupport() const;
     // When "Startup Cache" asks for it and the runtime can have one: the
     // options that map the application's archive, or make it at exit.
     void offerStartupCache();
@@ -216,6 +238,13 @@ public:
     JavaVM* javaVm = nullptr;
     JNIEnv* jniEnv = nullptr;
     Marked<std::wstring> mainClassName;
+    // What starts the application: "Main Module", "Main Jar", "Main Class",
+    // or the executable itself as its jar.
+    LaunchMode launchMode = LaunchMode::MainClass;
+    const wchar_t* startSetting = L"Main Class";  // the key that chose launchMode
+    Marked<std::wstring> mainModule;   // "Main Module" as written: module[/class]
+    Marked<std::wstring> mainJarPath;  // "Main Jar"; its full path once the options are made
+    Marked<std::wstring> modulePath;   // "Module Path" as written
     std::vector<RuntimeCandidate> runtimeCandidates;  // working data of the search
     Marked<RuntimeVersion> minimumVersion;
     Marked<RuntimeVersion> maximumVersion;

@@ -44,6 +44,10 @@ std::int32_t Launcher::run() {
     if (usePairedExecutable.value) return runPairedExecutable();
     if (singleInstance && !isFirstInstance) return waitForAnswer();
 
+    if (!checkModuleSupport()) {
+        exitReason = "runtime-without-modules";
+        return -1;
+    }
     prepareRuntimeEnvironment();
     // A console launch creates no window, a splash's neither.
     if (form == LauncherForm::Console) {

@@ -39,6 +39,7 @@ enum class MessageId : unsigned {
     ReasonNotEnoughMemory = 228,
     ReasonVmExists = 229,
     ReasonInvalidArguments = 230,
+    RuntimeTooOld = 232,           // "... the setting \"%s\" needs Java %d or later.\n"
     // The console form's own, carried by the console executables only: how
     // "JRE Path" names a runtime already installed, in place of Browse.
     RuntimePathHint = 240,

@@ -19,7 +19,19 @@ void Launcher::checkJvmArchitecture() {
                                        {"32-bit", usePairedExecutable}});
 }
 
-bool isI386Library(const std::wstring& path) {
+namespace {
+
+std::optional<std::uint16_t> libraryMachine(const std::wstring& path) {
     const auto library = platform::MappedFile::openReadOnly(path);
-    return library && isI386Image(library.data(), library.size());
+    if (!library) return std::nullopt;
+    return imageMachine(library.data(), library.size());
+}
+
+} // namespace
+
+bool isI386Library(const std::wstring& path) { return libraryMachine(path) == kMachineI386; }
+
+bool isOtherArchitectureLibrary(const std::wstring& path) {
+    const auto machine = libraryMachine(path);
+    return machine && (*machine == kMachineI386) != kThirtyTwoBitLauncher;
 }

@@ -31,7 +31,6 @@ std::uint32_t read32(const std::uint8_t* at) {
 
 constexpr std::uint16_t kDosSignature = 0x5A4D;   // "MZ"
 constexpr std::uint32_t kNtSignature = 0x00004550; // "PE\0\0"
-constexpr std::uint16_t kMachineI386 = 0x014C;
 constexpr std::size_t kDosHeaderSize = 64;
 constexpr std::size_t kNewHeaderOffsetField = 0x3C;
 // The signature and the file header, whose first field is Machine.
@@ -65,17 +64,20 @@ std::wstring withTrailingSeparator(std::wstring path) {
     return path;
 }
 
-bool isI386Image(const std::uint8_t* image, std::size_t size) {
-    if (!image || size < 2 || read16(image) != kDosSignature) return false;
+std::optional<std::uint16_t> imageMachine(const std::uint8_t* image, std::size_t size) {
+    if (!image || size < 2 || read16(image) != kDosSignature) return std::nullopt;
     // ImageNtHeader trusts the DOS header's offset; check that it and the
     // headers behind it lie inside the file before handing it the image.
-    if (size < kDosHeaderSize) return false;
+    if (size < kDosHeaderSize) return std::nullopt;
     const std::uint32_t offset = read32(image + kNewHeaderOffsetField);
-    if (offset > size || size - offset < kSignatureAndFileHeader) return false;
+    if (offset > size || size - offset < kSignatureAndFileHeader) return std::nullopt;
 
     const auto* headers = static_cast<const std::uint8_t*>(platform::imageNtHeader(image));
     const auto start = reinterpret_cast<std::uintptr_t>(image);
     const auto found = reinterpret_cast<std::uintptr_t>(headers);
-    if (!headers || found < start || found - start > size - kSignatureAndFileHeader) return false;
-    return read32(headers) == kNtSignature && read16(headers + 4) == kMachineI386;
+    if (!headers || found < start || found - start > size - kSignatureAndFileHeader) return std::nullopt;
+    if (read32(headers) != kNtSignature) return std::nullopt;
+    return read16(headers + 4);
 }
+
+bool isI386Image(const std::uint8_t* image, std::size_t size) { return imageMachine(image, size) == kMachineI386; }

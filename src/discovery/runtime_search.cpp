@@ -194,25 +194,39 @@ bool Launcher::findJavaRuntime() {
     }
 
     // A runtime shipped with the application: the executable's own folder,
-    // or its "jre64" subfolder.
+    // or its "jre64" subfolder. The 32-bit launcher passes over a 64-bit one
+    // there and looks at the next.
     if (const auto executable = executablePath(messageOwner())) {
         const auto separator = executable->rfind(L'\\');
         if (separator != std::wstring::npos) {
             const std::wstring folder = executable->substr(0, separator + 1);
-            std::wstring home;
-            if (isJavaRuntimeFolder(folder))
-                home = folder;
-            else if (isJavaRuntimeFolder(folder + L"jre64\\"))
-                home = folder + L"jre64\\";
+            // The 32-bit launcher passes over a 64-bit runtime there.
+            bool runtimeThere = false;
             bool serverVm = false;
-            jvmLibraryPath = Marked(home.empty() ? std::wstring() : resolveJvmLibrary(home, jvmType.value, serverVm));
-            if (record.enabled())
-                record.note("runtime search", {{"step", "executable-folder"},
-                                               {"folder", folder},
-                                               RecordFact::orNone("home", home),
-                                               libraryFound(jvmLibraryPath)});
+            std::wstring chosenHome;
+            for (const std::wstring& home : {folder, folder + L"jre64\\"}) {
+                if (!isJavaRuntimeFolder(home)) continue;
+                runtimeThere = true;
+                jvmLibraryPath = Marked(resolveJvmLibrary(home, jvmType.value, serverVm));
+                const bool passedOver = kThirtyTwoBitLauncher && !jvmLibraryPath.value.empty() &&
+                                        isOtherArchitectureLibrary(jvmLibraryPath.value);
+                if (passedOver)
+                    record.note("runtime search", {{"step", "executable-folder"}, {"folder", folder}, {"home", home},
+                                                   {"library", jvmLibraryPath}, {"passed-over", "wrong-architecture"}});
+                else
+                    record.note("runtime search", {{"step", "executable-folder"}, {"folder", folder}, {"home", home},
+                                                   libraryFound(jvmLibraryPath)});
+                if (!passedOver) {
+                    chosenHome = home;
+                    break;
+                }
+                jvmLibraryPath = Marked<std::wstring>();
+            }
+            if (!runtimeThere)
+                record.note("runtime search",
+                            {{"step", "executable-folder"}, {"folder", folder}, {"home", "none"}, {"library", "none"}});
             if (!jvmLibraryPath.value.empty())
-                return takeRuntime(*this, Marked(home), "executable-folder", Marked(serverVm), onlyIbmAdmitted);
+                return takeRuntime(*this, Marked(chosenHome), "executable-folder", Marked(serverVm), onlyIbmAdmitted);
         }
     }
 
@@ -347,10 +361,11 @@ RegisteredRuntime Launcher::readCandidate(const RuntimeRegistryKey& key, const s
     // HKEY_CURRENT_USER\Software is the same in both views, so a 32-bit
     // runtime installed per user is listed in the native pass too, where the
     // 64-bit launcher could not load it: it belongs to the 32-bit pass alone.
-    // The 32-bit launcher loads it in its native pass.
-    if (key.root == platform::RegistryRoot::CurrentUser && view == platform::RegistryView::Native &&
-        !kThirtyTwoBitLauncher && isI386Library(library))
-        runtime.rejection = "wrong-architecture";
+    // The 32-bit launcher loads such a runtime in its native pass, and passes
+    // over the 64-bit ones it finds there, per user or per machine.
+    const bool architectureChecked = kThirtyTwoBitLauncher || (key.root == platform::RegistryRoot::CurrentUser &&
+                                                               view == platform::RegistryView::Native);
+    if (architectureChecked && isOtherArchitectureLibrary(library)) runtime.rejection = "wrong-architecture";
     return runtime;
 }
 

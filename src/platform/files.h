@@ -72,6 +72,11 @@ struct PathProbe {
 bool forEachDirectoryMatch(const std::wstring& pattern,
                            const std::function<void(const std::wstring& name)>& visit);
 
+// GetShortPathNameW: the path with each component that has a short (8.3)
+// name on its volume written so. nullopt when the path does not exist or
+// cannot be read; a volume without short names gives the long components.
+[[nodiscard]] std::optional<std::wstring> shortPathName(const std::wstring& path);
+
 bool setCurrentDirectory(const std::wstring& path);
 // Clears a file's read-only attribute (the JVM makes its archives
 // read-only, and DeleteFileW refuses such a file).

@@ -98,6 +98,9 @@ bool forEachDirectoryMatch(const std::wstring& pattern,
     return any;
 }
 
+// The host's file systems have no short names.
+std::optional<std::wstring> shortPathName(const std::wstring&) { return std::nullopt; }
+
 bool setCurrentDirectory(const std::wstring& path) { return chdir(host::toNativePath(path).c_str()) == 0; }
 
 bool createDirectory(const std::wstring& path) {

@@ -76,6 +76,23 @@ bool forEachDirectoryMatch(const std::wstring& pattern,
     return true;
 }
 
+std::optional<std::wstring> shortPathName(const std::wstring& path) {
+    // The short form is never longer than the long one, but the call says so
+    // only by asking for more: ask again with what it asked for.
+    std::wstring shortPath(path.size() + 1, L'\0');
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        const DWORD length =
+            GetShortPathNameW(path.c_str(), shortPath.data(), static_cast<DWORD>(shortPath.size()));
+        if (length == 0) return std::nullopt;
+        if (length < shortPath.size()) {
+            shortPath.resize(length);
+            return shortPath;
+        }
+        shortPath.assign(length, L'\0');
+    }
+    return std::nullopt;
+}
+
 bool setCurrentDirectory(const std::wstring& path) { return SetCurrentDirectoryW(path.c_str()) != 0; }
 bool createDirectory(const std::wstring& path) { return CreateDirectoryW(path.c_str(), nullptr) != 0; }
 bool removeDirectory(const std::wstring& path) { return RemoveDirectoryW(path.c_str()) != 0; }

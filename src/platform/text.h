@@ -12,5 +12,9 @@ namespace platform {
 // MultiByteToWideChar(CP_THREAD_ACP, 0, ...): the wide text of such 8-bit
 // text, as a program that receives it reads it back.
 [[nodiscard]] std::wstring fromThreadAnsi(std::string_view text);
+// Whether the text comes back unchanged from the thread's ANSI code page:
+// every character is one the code page holds, none replaced by its default
+// character or a best-fit look-alike.
+[[nodiscard]] bool isThreadAnsiText(const std::wstring& text);
 
 } // namespace platform

@@ -7,4 +7,6 @@ namespace platform {
 std::string toThreadAnsi(const std::wstring& text) { return host::toUtf8(text); }
 std::wstring fromThreadAnsi(std::string_view text) { return host::fromUtf8(std::string(text)); }
 
+bool isThreadAnsiText(const std::wstring&) { return true; }
+
 } // namespace platform

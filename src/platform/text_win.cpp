@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <algorithm>
+
 namespace platform {
 
 std::string toThreadAnsi(const std::wstring& text) {
@@ -21,6 +23,12 @@ std::wstring fromThreadAnsi(std::string_view text) {
     std::wstring result(static_cast<std::size_t>(size), L'\0');
     MultiByteToWideChar(CP_THREAD_ACP, 0, text.data(), length, result.data(), size);
     return result;
+}
+
+bool isThreadAnsiText(const std::wstring& text) {
+    // Every ANSI code page holds ASCII as it is: most paths need no conversion.
+    if (std::all_of(text.begin(), text.end(), [](wchar_t c) { return c < 0x80; })) return true;
+    return fromThreadAnsi(toThreadAnsi(text)) == text;
 }
 
 } // namespace platform

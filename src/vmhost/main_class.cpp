@@ -2,20 +2,74 @@
 
 #include "core/messages.h"
 #include "platform/threads.h"
-#include "vmhost/helper_exit_watch.h"
 #include "vmhost/java_strings.h"
+#include "vmhost/java_text.h"
+#include "vmhost/vm_end_watch.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
 enum class ClassPresence { Present, Missing, Unknown };
 
+// What the helper is given to start: the class name, the jar's path or the
+// "Main Module" text.
+const Marked<std::wstring>& startText(const Launcher& launcher) {
+    switch (launcher.launchMode) {
+    case LaunchMode::MainJar: return launcher.mainJarPath;
+    case LaunchMode::MainModule: return launcher.mainModule;
+    case LaunchMode::MainClass: break;
+    }
+    return launcher.mainClassName;
+}
+
 // One step of the route to main, in the record.
 void recordRoute(const Launcher& launcher, const char* route, const char* result) {
     const LaunchRecord& record = launcher.record;
     if (!record.enabled()) return;
-    record.note("main class", {{"name", launcher.mainClassName}, {"route", route}, {"result", result}});
+    record.note("main class",
+                {{"mode", launchModeWord(launcher.launchMode)}, {"name", startText(launcher)}, {"route", route},
+                 {"result", result}});
+}
+
+// The runtime's launcher helper and its checkAndLoadMain; nothing left
+// pending when the runtime has none.
+struct LauncherHelper {
+    jclass type = nullptr;
+    jmethodID checkAndLoadMain = nullptr;
+};
+std::optional<LauncherHelper> findLauncherHelper(const Launcher& launcher) {
+    JNIEnv* env = launcher.jniEnv;
+    jclass helper =
+        launcher.findBootClassEntry ? launcher.findBootClassEntry(env, "sun/launcher/LauncherHelper") : nullptr;
+    if (!helper) {
+        recordRoute(launcher, "launcher-helper", "no-helper");
+        env->ExceptionClear();
+        return std::nullopt;
+    }
+    jmethodID checkAndLoadMain =
+        env->GetStaticMethodID(helper, "checkAndLoadMain", "(ZILjava/lang/String;)Ljava/lang/Class;");
+    if (!checkAndLoadMain) {
+        recordRoute(launcher, "launcher-helper", "no-checkAndLoadMain");
+        env->ExceptionClear();
+        return std::nullopt;
+    }
+    return LauncherHelper{helper, checkAndLoadMain};
+}
+
+// checkAndLoadMain(true, mode, what) while the helper's own exit is watched,
+// as the helper ends the process when it cannot use what it was given. Null
+// with the exception still pending when it gave no class.
+jclass callLauncherHelper(Launcher& launcher, const LauncherHelper& helper, jstring what, MessageId id,
+                          Marked<std::wstring> message) {
+    JNIEnv* env = launcher.jniEnv;
+    const VmEndWatch watch(launcher, VmEnd::Exit, "launcher-helper-gave-up", id, std::move(message));
+    auto* mainClass = static_cast<jclass>(env->CallStaticObjectMethod(
+        helper.type, helper.checkAndLoadMain, JNI_TRUE, static_cast<jint>(launcher.launchMode), what));
+    const bool loaded = mainClass && !exceptionPending(env);
+    recordRoute(launcher, "launcher-helper", loaded ? "class-loaded" : "no-class");
+    return loaded ? mainClass : nullptr;
 }
 
 // Class.forName(name, false, ClassLoader.getSystemClassLoader()): the class
@@ -49,27 +103,15 @@ ClassPresence probeClass(JNIEnv* env, jstring dottedName) {
 // known to be missing and message 215 has been shown.
 jclass loadThroughHelper(Launcher& launcher, bool& missingReported) {
     JNIEnv* env = launcher.jniEnv;
-    const auto giveUp = [env]() -> jclass {
-        env->ExceptionClear();
-        return nullptr;
-    };
-    jclass helper = launcher.findBootClassEntry(env, "sun/launcher/LauncherHelper");
-    if (!helper) {
-        recordRoute(launcher, "launcher-helper", "no-helper");
-        return giveUp();
-    }
-    jmethodID checkAndLoadMain =
-        env->GetStaticMethodID(helper, "checkAndLoadMain", "(ZILjava/lang/String;)Ljava/lang/Class;");
-    if (!checkAndLoadMain) {
-        recordRoute(launcher, "launcher-helper", "no-checkAndLoadMain");
-        return giveUp();
-    }
+    const auto helper = findLauncherHelper(launcher);
+    if (!helper) return nullptr;
     std::wstring dotted = launcher.mainClassName.value;
     std::replace(dotted.begin(), dotted.end(), L'/', L'.');
     jstring name = newJavaString(env, dotted);
     if (!name) {
         recordRoute(launcher, "launcher-helper", "name-not-made");
-        return giveUp();
+        env->ExceptionClear();
+        return nullptr;
     }
 
     // The helper ends the process when it cannot use the class: whether the
@@ -87,14 +129,59 @@ jclass loadThroughHelper(Launcher& launcher, bool& missingReported) {
     const auto notFound = [](const std::wstring& name) {
         return formatMessage(loadMessage(MessageId::MainClassNotFound), name);
     };
-    const HelperExitWatch watch(launcher, present ? MessageId::MainMethodMissing : MessageId::MainClassNotFound,
-                                present ? Marked(loadMessage(MessageId::MainMethodMissing))
-                                        : launcher.mainClassName.map(notFound));
-    auto* mainClass =
-        static_cast<jclass>(env->CallStaticObjectMethod(helper, checkAndLoadMain, JNI_TRUE, jint{1}, name));
-    const bool loaded = mainClass && !exceptionPending(env);
-    recordRoute(launcher, "launcher-helper", loaded ? "class-loaded" : "no-class");
-    return loaded ? mainClass : giveUp();
+    jclass mainClass = callLauncherHelper(
+        launcher, *helper, name, present ? MessageId::MainMethodMissing : MessageId::MainClassNotFound,
+        present ? Marked(loadMessage(MessageId::MainMethodMissing)) : launcher.mainClassName.map(notFound));
+    if (!mainClass) env->ExceptionClear();
+    return mainClass;
+}
+
+// A jar or a module is started by the helper alone, as java -jar and java -m
+// start them: it reads the jar's manifest or the module's descriptor. Null
+// once the user has been told why there is no class.
+jclass loadThroughHelperAlone(Launcher& launcher) {
+    JNIEnv* env = launcher.jniEnv;
+    const Marked<std::wstring>& what = startText(launcher);
+    const auto failed = [&](const char* result) -> jclass {
+        recordRoute(launcher, "launcher-helper", result);
+        if (exceptionPending(env)) env->ExceptionDescribe();
+        showErrorMessage(launcher.messageOwner(), MessageId::MainClassLoadFailed, what);
+        return nullptr;
+    };
+    const auto helper = findLauncherHelper(launcher);
+    if (!helper) {
+        showErrorMessage(launcher.messageOwner(), MessageId::RuntimeTooOld, launcher.startSetting,
+                         firstJavaReleaseWith(launcher.launchMode));
+        return nullptr;
+    }
+    jstring text = newJavaString(env, what.value);
+    if (!text) return failed("name-not-made");
+    const auto cannotLoad = [](const std::wstring& name) {
+        return formatMessage(loadMessage(MessageId::MainClassLoadFailed), name);
+    };
+    jclass mainClass =
+        callLauncherHelper(launcher, *helper, text, MessageId::MainClassLoadFailed, what.map(cannotLoad));
+    if (!mainClass) return failed("no-class");
+    return mainClass;
+}
+
+// Class.getName of the class, in slash form: the class that single-instance
+// requests look for secondaryMain in. Empty when it cannot be had.
+std::wstring slashNameOf(JNIEnv* env, jclass type) {
+    std::wstring name;
+    jclass classClass = env->FindClass("java/lang/Class");
+    jmethodID getName =
+        classClass && !exceptionPending(env) ? env->GetMethodID(classClass, "getName", "()Ljava/lang/String;") : nullptr;
+    auto* text = getName && !exceptionPending(env) ? static_cast<jstring>(env->CallObjectMethod(type, getName)) : nullptr;
+    if (text && !exceptionPending(env)) {
+        if (const char* utf = env->GetStringUTFChars(text, nullptr)) {
+            name = fromModifiedUtf8(utf);
+            env->ReleaseStringUTFChars(text, utf);
+        }
+    }
+    env->ExceptionClear();
+    std::replace(name.begin(), name.end(), L'.', L'/');
+    return name;
 }
 
 // FindClass with the slash-form name, as modified UTF-8 from the VM itself.
@@ -174,13 +261,19 @@ jmethodID findMain(Launcher& launcher, jclass mainClass) {
 bool callMain(Launcher& launcher) {
     JNIEnv* env = launcher.jniEnv;
     jclass mainClass = nullptr;
-    if (launcher.findBootClassEntry) {
-        bool missingReported = false;
-        mainClass = loadThroughHelper(launcher, missingReported);
-        if (missingReported) return false;
+    if (launcher.launchMode != LaunchMode::MainClass) {
+        mainClass = loadThroughHelperAlone(launcher);
+        if (!mainClass) return false;
+        launcher.mainClassName = madeOf(slashNameOf(env, mainClass), startText(launcher));
+    } else {
+        if (launcher.findBootClassEntry) {
+            bool missingReported = false;
+            mainClass = loadThroughHelper(launcher, missingReported);
+            if (missingReported) return false;
+        }
+        if (!mainClass) mainClass = loadDirectly(launcher);
+        if (!mainClass) return false;
     }
-    if (!mainClass) mainClass = loadDirectly(launcher);
-    if (!mainClass) return false;
     const jmethodID main = findMain(launcher, mainClass);
     if (!main) return false;
 

@@ -2,10 +2,11 @@
 
 #include "core/messages.h"
 #include "platform/threads.h"
-#include "vmhost/helper_exit_watch.h"
+#include "vmhost/vm_end_watch.h"
 #include "vmhost/jni_interface.h"
 
 #include <atomic>
+#include <optional>
 #include <type_traits>
 #include <vector>
 
@@ -26,15 +27,16 @@ std::atomic<const LaunchRecord*> exitRecord{nullptr};
 std::atomic<Launcher*> exitingLauncher{nullptr};
 
 // Hooks the VM calls on exit and abort; each returns at once so that the VM
-// goes on with its own exit or abort, but for the exit of a launcher helper
-// that gave up on the main class, which is reported.
+// goes on with its own exit or abort, but for an end that a watch reports
+// (a launcher helper that gave up, a main module that could not be resolved).
 void JNICALL vmExitHook(jint code) {
-    HelperExitWatch::onVmExit();  // which ends the process itself when the helper gave up
+    VmEndWatch::onVmExit();  // which ends the process itself when the helper gave up
     if (const LaunchRecord* record = exitRecord.load()) record->note("exit", {{"code", code}, {"reason", "System.exit"}});
     if (Launcher* launcher = exitingLauncher.load()) launcher->settleStartupCache();
 }
 void JNICALL vmAbortHook() {
     if (const LaunchRecord* record = exitRecord.load()) record->note("vm", {{"aborted", true}});
+    VmEndWatch::onVmAbort();
 }
 
 char abortOption[] = "abort";
@@ -134,8 +136,17 @@ bool Launcher::createVm() {
         record.note("vm creation", {{"library", jvmLibraryPath}, {"options", vmOptions.size()},
                                     {"hooks", "abort,exit"}});
     }
+    // The VM resolves the main module and what it needs while it starts, and
+    // aborts when they are not on the module path.
+    std::optional<VmEndWatch> moduleWatch;
+    if (launchMode == LaunchMode::MainModule)
+        moduleWatch.emplace(*this, VmEnd::Abort, "main-module-not-resolved", MessageId::MainClassLoadFailed,
+                            mainModule.map([](const std::wstring& module) {
+                                return formatMessage(loadMessage(MessageId::MainClassLoadFailed), module);
+                            }));
     const jint result =
         createJavaVmEntry ? createJavaVmEntry(&javaVm, reinterpret_cast<void**>(&jniEnv), &arguments) : JNI_ERR;
+    moduleWatch.reset();
     record.note("vm creation", {{"result", result}});
     if (result != JNI_OK) {
         // Nothing the failed call left behind may reach the teardown.

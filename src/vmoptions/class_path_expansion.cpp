@@ -9,22 +9,12 @@ std::wstring Launcher::launcherDirectory() const {
 }
 
 void Launcher::expandClassPathEntry(const std::wstring& entry, std::wstring& classPath) {
-    std::wstring pattern;
-    std::wstring namePrefix;
-    if (isRelativeClassPathEntry(entry)) {
-        const std::wstring relativePart = !entry.empty() && isPathSeparator(entry.front()) ? entry.substr(1) : entry;
-        if (relativePart.empty()) return;
-        const std::wstring directory = launcherDirectory();
-        pattern = directory + relativePart;
-        namePrefix = directory + throughLastSeparator(relativePart);
-    } else {
-        pattern = entry;
-        namePrefix = throughLastSeparator(entry);
-    }
+    const auto search = classPathSearch(entry, [this] { return launcherDirectory(); });
+    if (!search) return;
     // Every match in the order the search returns it, "." and ".." included:
     // nothing is sorted, filtered or removed as a duplicate.
-    platform::forEachDirectoryMatch(pattern, [&](const std::wstring& name) {
-        classPath += namePrefix;
+    platform::forEachDirectoryMatch(search->pattern, [&](const std::wstring& name) {
+        classPath += search->namePrefix;
         classPath += name;
         classPath += platform::kPathListSeparator;
     });

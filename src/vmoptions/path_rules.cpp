@@ -41,3 +41,12 @@ bool isRelativeClassPathEntry(const std::wstring& entry) {
     if (entry.size() < 2) return true;
     return entry[1] != L':' && !beginsWithTwoSeparators(entry);
 }
+
+std::optional<ClassPathSearch> classPathSearch(const std::wstring& entry,
+                                               const std::function<std::wstring()>& launcherDirectory) {
+    if (!isRelativeClassPathEntry(entry)) return ClassPathSearch{entry, throughLastSeparator(entry)};
+    const std::wstring relativePart = !entry.empty() && isPathSeparator(entry.front()) ? entry.substr(1) : entry;
+    if (relativePart.empty()) return std::nullopt;
+    const std::wstring directory = launcherDirectory();
+    return ClassPathSearch{directory + relativePart, directory + throughLastSeparator(relativePart)};
+}

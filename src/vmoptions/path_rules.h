@@ -6,6 +6,8 @@
 // takes "\", so vendors write lib/*.jar as often as lib\*.jar: every cut
 // here takes either.
 
+#include <functional>
+#include <optional>
 #include <string>
 
 [[nodiscard]] constexpr bool isPathSeparator(wchar_t c) noexcept { return c == L'\\' || c == L'/'; }
@@ -27,3 +29,16 @@
 // Relative to the launcher's folder: shorter than two characters, or begun
 // neither by a drive ("X:") nor by two separators (a network path).
 [[nodiscard]] bool isRelativeClassPathEntry(const std::wstring& entry);
+
+// Where a class path entry that is searched is looked for, and what goes
+// ahead of each name the search returns: the launcher's folder (with its
+// trailing backslash, asked for only here) and the entry for a relative one,
+// one leading separator dropped, each cut at its last separator; the entry
+// as written for an absolute one. nullopt for a relative entry that is
+// nothing but that separator.
+struct ClassPathSearch {
+    std::wstring pattern;
+    std::wstring namePrefix;
+};
+[[nodiscard]] std::optional<ClassPathSearch> classPathSearch(
+    const std::wstring& entry, const std::function<std::wstring()>& launcherDirectory);

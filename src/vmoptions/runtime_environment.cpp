@@ -26,8 +26,9 @@ void Launcher::prepareRuntimeEnvironment() {
         option += L";.;%Path%;";
         option += runtimeLibFolderOf(jvmLibraryPath.value);
         expandEnvironmentVariables(option);
-        libraryPath.value = option;
-        appendVmOption(madeOf(toAnsi(L"-Djava.library.path=" + option), libraryPath, jvmLibraryPath), L"Library Path");
+        libraryPath = withinCodePage(madeOf(option, libraryPath, jvmLibraryPath), L"Library Path");
+        const auto asOption = [](const std::wstring& paths) { return toAnsi(L"-Djava.library.path=" + paths); };
+        appendVmOption(libraryPath.map(asOption), L"Library Path");
     }
 
     // The configured system path first, the inherited one next, the

@@ -1,15 +1,13 @@
 #include "core/launcher.h"
 
-#include "config/settings_lists.h"
 #include "config/settings_paths.h"
 #include "config/settings_switches.h"
 #include "core/messages.h"
 #include "platform/files.h"
 #include "vmoptions/option_text.h"
-#include "vmoptions/path_rules.h"
 #include "vmoptions/vm_parameter_tokens.h"
 
-#include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -17,11 +15,11 @@ const wchar_t kClassPathSection[] = L"Class Path";
 const wchar_t kRuntimeSection[] = L"Java Runtime Environment";
 const wchar_t kApplicationSection[] = L"Application";
 
-// How many names an entry added to the class path text: each ends with ";".
-std::size_t namesAdded(const std::wstring& classPath, std::size_t lengthBefore) {
-    return static_cast<std::size_t>(std::count(classPath.begin() + static_cast<std::ptrdiff_t>(lengthBefore),
-                                               classPath.end(), platform::kPathListSeparator));
-}
+// An option made of a setting, with the key of the setting it was made of.
+struct SettingOption {
+    Marked<std::wstring> text;
+    const wchar_t* key;
+};
 
 } // namespace
 
@@ -33,45 +31,64 @@ bool Launcher::assembleVmOptions() {
 bool Launcher::assembleVmOptionsFrom(const std::wstring& settingsFile) {
     const LayeredSettingsFile settings = openLayeredSettings(settingsFile);
 
-    const Marked<std::wstring> classPathSetting = settings.readMarked(kClassPathSection, L"Class Path");
-    std::wstring classPath;
-    for (std::wstring& piece : splitSettingsList(classPathSetting.value)) {
-        expandEnvironmentVariables(piece);
-        const std::size_t lengthBefore = classPath.size();
-        // Absolute entries without a wildcard are taken as written, without
-        // looking for them.
-        const bool searched = piece.find(L'*') != std::wstring::npos || isRelativeClassPathEntry(piece);
-        if (searched) {
-            expandClassPathEntry(piece, classPath);
-        } else {
-            classPath += piece;
-            classPath += platform::kPathListSeparator;
-        }
-        if (record.enabled())
-            record.note("class path entry", {{"entry", madeOf(piece, classPathSetting)},
-                                             {"searched", searched},
-                                             {"names", namesAdded(classPath, lengthBefore)}});
-    }
+    Marked<std::wstring> classPath = withinCodePage(
+        expandPathSetting(settings.readMarked(kClassPathSection, L"Class Path"), "class path entry"), L"Class Path");
+    // The executable as a jar: with "Embedded Jar", its own first class path
+    // entry; when it is what starts (no "Main Jar"), also the helper's jar.
+    std::optional<Marked<std::wstring>> executableJar;
+    const auto executableAsJar = [&]() -> const Marked<std::wstring>& {
+        if (!executableJar)
+            executableJar = withinCodePage(Marked(executablePath(messageOwner()).value_or(std::wstring())),
+                                           L"Embedded Jar");
+        return *executableJar;
+    };
     if (isYesInAnyCase(settings.readValue(kApplicationSection, L"Embedded Jar"))) {
-        classPath = executablePath(messageOwner()).value_or(std::wstring()) + platform::kPathListSeparator + classPath;
+        classPath = madeOf(executableAsJar().value + platform::kPathListSeparator + classPath.value, classPath);
         record.note("class path entry", {{"entry", "the-executable"}, {"from", L"Embedded Jar"}});
     }
-    if (classPath.empty()) {
+    // As java -jar: the jar is the class path's first entry, and the
+    // runtime's helper is given the same name.
+    if (launchMode == LaunchMode::MainJar) {
+        if (mainJarPath.value.empty()) {
+            mainJarPath = executableAsJar();
+        } else {
+            mainJarPath = withinCodePage(resolveMainJar(mainJarPath), L"Main Jar");
+            // It holds the main jar first.
+            classPath = madeOf(mainJarPath.value + platform::kPathListSeparator + classPath.value, mainJarPath,
+                               classPath);
+        }
+    }
+    // A main module needs no class path, as with java -m.
+    if (classPath.value.empty() && launchMode != LaunchMode::MainModule) {
         showErrorMessage(messageOwner(), MessageId::ClassPathMissing);
         return false;
     }
 
+    std::vector<SettingOption> settingOptions;
+    if (!classPath.value.empty())
+        settingOptions.push_back({classPath.map([](const std::wstring& paths) { return L"-Djava.class.path=" + paths; }),
+                                  L"Class Path"});
+    classPath = Marked<std::wstring>();
+    if (!modulePath.value.empty()) {
+        const Marked<std::wstring> entries =
+            withinCodePage(expandPathSetting(modulePath, "module path entry"), L"Module Path");
+        settingOptions.push_back({entries.map(modulePathOption), L"Module Path"});
+    }
+
     std::vector<Marked<std::wstring>> workingList;
-    workingList.push_back(madeOf(L"-Djava.class.path=" + classPath, classPathSetting));
-    classPath.clear();
-    const Marked<std::wstring> parameters = settings.readMarked(kRuntimeSection, L"Virtual Machine Parameters");
-    for (std::wstring& token : splitVmParameters(parameters.value))
-        addVmParameter(madeOf(std::move(token), parameters), workingList);
+    addVmParameters(settings.readMarked(kRuntimeSection, L"Virtual Machine Parameters"), workingList);
     // References are resolved only now, after the memory and stack steps.
-    for (std::size_t index = 0; index < workingList.size(); ++index) {
-        Marked<std::wstring>& option = workingList[index];
+    for (SettingOption& option : settingOptions) {
+        expandEnvironmentVariables(option.text.value);
+        appendVmOption(option.text.map(toAnsi), option.key);
+    }
+    // The module's name as the helper is given it: not expanded.
+    if (launchMode == LaunchMode::MainModule)
+        appendVmOption(mainModule.map([](const std::wstring& module) { return toAnsi(mainModuleOption(module)); }),
+                       L"Main Module");
+    for (Marked<std::wstring>& option : workingList) {
         expandEnvironmentVariables(option.value);
-        appendVmOption(option.map(toAnsi), index == 0 ? L"Class Path" : L"Virtual Machine Parameters");
+        appendVmOption(option.map(toAnsi), L"Virtual Machine Parameters");
     }
 
     startupCacheRequested = isYesInAnyCase(settings.readValue(kRuntimeSection, L"Startup Cache"));

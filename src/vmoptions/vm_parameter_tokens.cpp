@@ -56,3 +56,27 @@ void unquoteToken(std::wstring& token) {
     result.append(token, position, std::wstring::npos);
     token = std::move(result);
 }
+
+std::optional<std::wstring> separatedOptionName(const std::wstring& token) {
+    struct Name {
+        const wchar_t* written;
+        const wchar_t* option;
+    };
+    static constexpr Name kNames[] = {
+        {L"--add-opens", L"--add-opens"},
+        {L"--add-exports", L"--add-exports"},
+        {L"--add-reads", L"--add-reads"},
+        {L"--add-modules", L"--add-modules"},
+        {L"--limit-modules", L"--limit-modules"},
+        {L"--enable-native-access", L"--enable-native-access"},
+        {L"--patch-module", L"--patch-module"},
+        {L"--module-path", L"--module-path"},
+        {L"-p", L"--module-path"},
+        {L"--upgrade-module-path", L"--upgrade-module-path"},
+    };
+    std::wstring unquoted = token;
+    unquoteToken(unquoted);
+    for (const Name& name : kNames)
+        if (unquoted == name.written) return std::wstring(name.option);
+    return std::nullopt;
+}

@@ -3,6 +3,7 @@
 // double quotes grouping text that holds spaces.
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,3 +22,12 @@
 // doubled closing quote leaves its first half in the text as a literal quote.
 // A quote without a later partner stays, as do all quotes after it.
 void unquoteToken(std::wstring& token);
+
+// The java command takes the module system's options also as two
+// arguments, "--add-opens X", and hands the VM the one option
+// "--add-opens=X", which is the only form the VM accepts. For a token that,
+// unquoted, is the name of such an option (--add-opens, --add-exports,
+// --add-reads, --add-modules, --limit-modules, --enable-native-access,
+// --patch-module, --module-path or its short form -p,
+// --upgrade-module-path): the option's name as it goes before the "=".
+[[nodiscard]] std::optional<std::wstring> separatedOptionName(const std::wstring& token);

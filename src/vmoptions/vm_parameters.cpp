@@ -3,6 +3,24 @@
 #include "vmoptions/memory_options.h"
 #include "vmoptions/vm_parameter_tokens.h"
 
+void Launcher::addVmParameters(const Marked<std::wstring>& value, std::vector<Marked<std::wstring>>& workingList) {
+    std::vector<std::wstring> tokens = splitVmParameters(value.value);
+    for (std::size_t index = 0; index < tokens.size(); ++index) {
+        // The java command's two-argument form of a module option reaches the
+        // VM as the one option it takes.
+        if (const auto name = separatedOptionName(tokens[index]); name && index + 1 < tokens.size()) {
+            std::wstring joined = *name + L'=' + tokens[index + 1];
+            if (record.enabled())
+                record.note("vm parameters joined",
+                            {{"name", madeOf(tokens[index], value)}, {"value", madeOf(tokens[index + 1], value)}});
+            ++index;
+            addVmParameter(madeOf(std::move(joined), value), workingList);
+        } else {
+            addVmParameter(madeOf(std::move(tokens[index]), value), workingList);
+        }
+    }
+}
+
 void Launcher::addVmParameter(Marked<std::wstring> token, std::vector<Marked<std::wstring>>& workingList) {
     unquoteToken(token.value);
     if (isMemoryPercentage(token.value)) {

@@ -63,6 +63,9 @@ const std::vector<IniCase> kIniCases = {
      "[Java Runtime Environment]\r\nMain Class=com.acme.Start\r\nVirtual Machine Parameters=-Xmx1g\r\n"
      "[Class Path]\r\nClass Path=lib\\*.jar\r\n",
      {}},
+    {"StartSettingsSpeltAsTheLauncherAsks",
+     bytes("[Java Runtime Environment]\nmain module=com.acme/com.acme.Start\nMODULE PATH=mods\nmain jar=app.jar\n"),
+     "[Java Runtime Environment]\r\nMain Module=com.acme/com.acme.Start\r\nModule Path=mods\r\nMain Jar=app.jar\r\n", {}},
     {"BlanksAndOneQuotePairGo",
      bytes("  [ Application ]  \n  Cmd  =  \"-a -b\"  \nError File='e.log'\nOutput File=\"half\n"),
      "[Application]\r\nCmd=-a -b\r\nError File=e.log\r\nOutput File=\"half\r\n", {}},

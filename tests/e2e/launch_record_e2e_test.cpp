@@ -497,6 +497,50 @@ TEST(LaunchRecord, NothingMadeOfEmbeddedSettingsIsWrittenWhereverItGoes) {
     }
 }
 
+// The same for the settings that start a module or a jar: neither they nor
+// the options, entries and helper text made of them are written.
+TEST(LaunchRecord, EmbeddedStartSettingsAreNeverWritten) {
+    const struct {
+        const char* name;
+        const wchar_t* embedded;
+    } cases[] = {
+        {"module", L"[Java Runtime Environment]\r\nMain Module=hidden.app/hidden.app.Main\r\n"
+                   L"Module Path=hiddenmods\r\n"
+                   L"Virtual Machine Parameters=--add-opens hidden.app/hidden.inner=ALL-UNNAMED\r\n"},
+        {"jar", L"[Java Runtime Environment]\r\nMain Jar=hidden.jar\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        testjvm::Script script;
+        script.mainClass = L"hidden/app/Main";
+        script.mainModule = L"hidden.app";
+        TestRuntime runtime{testsupport::JvmVariant::Complete, script};
+        runtime.addModulesImage();
+        TempFolder folder{L"embedded-start"};
+        const std::wstring executable = folder / L"app.exe";
+        testsupport::copyFile(testsupport::builtLauncher(), executable);
+        testsupport::makeFolders(folder / L"hiddenmods");
+        testsupport::writeFile(folder / L"hidden.jar", "PK");
+        const std::string upgradeCode = "{51A27D3B-0C4E-4F60-9A8E-5F601B2C3D4E}";
+        testsupport::embedSettings(executable, upgradeCode, L"key text of the settings", c.embedded);
+        testsupport::writeUtf16File(folder / L"app.ini", L"[Product Information]\r\nUpgrade Code=" +
+                                                              testsupport::wide(upgradeCode) +
+                                                              L"\r\n[Java Runtime Environment]\r\nJRE Path=" +
+                                                              runtime.home() + L"\r\n");
+        const std::wstring recordPath = folder / L"launch.log";
+        const Observed recorded = launch(executable, folder.path(), &runtime, recordPath);
+        EXPECT_EQ(recorded.outcome.exitCode, 0u);
+        EXPECT_TRUE(recorded.runtime.mainArguments()) << "the embedded start was used";
+
+        const std::string text = testsupport::readFile(recordPath);
+        EXPECT_EQ(text.find("hidden"), std::string::npos) << "in the record:\n" << text;
+        const auto lines = parseLaunchRecord(text);
+        EXPECT_EQ(onlyLineAbout(lines, "main class")["name"], L"(embedded)");
+        for (const auto& option : linesAbout(lines, "vm option")) EXPECT_EQ(option["text"], L"(embedded)");
+        EXPECT_FALSE(linesAbout(lines, "vm option").empty());
+    }
+}
+
 TEST(LaunchRecord, NoRuntimeNamesTheDialogItsMessageAndTheExit) {
     TestApplication app{L"none"};
     app.writeSettings({{L"Java Runtime Environment", L"JVM Type", L"server"},

@@ -1,6 +1,6 @@
 #pragma once
 // The launcher's launch record (QZ_LAUNCHER_LOG) read back: each line's
-// topic and its facts, for the tests that look at what a launch decided.
+// topic and its facts by name.
 
 #include <optional>
 #include <string>
@@ -25,7 +25,8 @@ struct RecordLine {
 };
 
 // "<milliseconds> <topic>: name=value ...", a quoted value with its quotes
-// doubled, a bare one up to the next space.
+// doubled, a bare one up to the next space; a line of another form is a
+// test failure.
 [[nodiscard]] std::vector<RecordLine> parseLaunchRecord(const std::string& text);
 
 [[nodiscard]] std::vector<RecordLine> linesAbout(const std::vector<RecordLine>& lines, const std::string& topic);

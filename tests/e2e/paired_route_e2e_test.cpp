@@ -6,6 +6,7 @@
 // back. Each test's application folder holds
 //   app.exe, app.ini        the 64-bit launcher and its settings
 //   app32.exe, app32.ini    launcher32.exe and its settings
+#include "e2e/launch_record_lines.h"
 #include "e2e/launched_application.h"
 #include "fixtures/discovery_fixtures.h"
 #include "support/test_files.h"
@@ -295,6 +296,88 @@ TEST(ThirtyTwoBitLauncher, RunsA32BitRuntimeItselfWhateverPairProductSays) {
     EXPECT_EQ(outcome.exitCode, 4u);
     EXPECT_EQ(runtime.record().mainArguments(), (std::vector<std::optional<std::wstring>>{L"Жук"}));
     EXPECT_FALSE(testsupport::fileExists(recorder / L"started.txt")) << "the paired executable was started";
+}
+
+// launcher32.exe started on its own, as a vendor's 32-bit executable or by a
+// user, cannot load a 64-bit runtime either: it passes over one beside it
+// or registered per user, as the 64-bit launcher passes over 32-bit ones,
+// and takes the 32-bit runtime after it. "JRE Path" is used as written, so
+// a 64-bit runtime named there still gives message 222.
+class ThirtyTwoBitLauncherAlone : public PairedRoute {
+protected:
+    // app32.exe with its settings, the launch record in the folder.
+    e2e::LaunchOutcome runAlone(const std::vector<std::wstring>& runtimeLines = {}) {
+        testsupport::writeUtf16File(folder / L"app32.ini", settingsText(runtimeLines, {}));
+        testdriver::LaunchOptions options = launchOptions({L"x"});
+        options.executable = folder / L"app32.exe";
+        options.environment[L"QZ_LAUNCHER_LOG"] = folder / L"launch.log";
+        return e2e::runAnsweringBoxes(options, 60s);
+    }
+    [[nodiscard]] std::vector<e2e::RecordLine> launchRecord() const {
+        return e2e::parseLaunchRecord(testsupport::readFile(folder / L"launch.log"));
+    }
+
+    void SetUp() override {
+        PairedRoute::SetUp();
+        if (IsSkipped()) return;
+        sixtyFourBit.emplace(testsupport::JvmVariant::Complete, mainThatEnds(testjvm::MainEnd::Exit, 64));
+        thirtyTwoBit.emplace(testsupport::JvmVariant::Complete, mainThatEnds(testjvm::MainEnd::Exit, 32),
+                             RuntimeBuild::ThirtyTwoBit);
+    }
+    // Made once the test knows it runs: the 32-bit one is the 32-bit build's.
+    std::optional<TestRuntime> sixtyFourBit;
+    std::optional<TestRuntime> thirtyTwoBit;
+};
+
+TEST_F(ThirtyTwoBitLauncherAlone, PassesOverASixtyFourBitRuntimeBesideIt) {
+    const std::wstring jre64 = folder / L"jre64";
+    for (const wchar_t* file : {L"\\bin\\java.dll", L"\\bin\\server\\jvm.dll"})
+        testsupport::copyFile(sixtyFourBit->home() + file, jre64 + file);
+    registerRuntime(*thirtyTwoBit, KEY_WOW64_32KEY);
+
+    const auto outcome = runAlone();
+    EXPECT_EQ(outcome.exitCode, 32u);
+    EXPECT_TRUE(outcome.boxes.empty());
+    EXPECT_TRUE(recordAfterTheEnd(*thirtyTwoBit).mainArguments());
+    EXPECT_FALSE(testsupport::fileExists(jre64 + L"\\bin\\server\\testjvm-record.txt")) << "the 64-bit one was loaded";
+    const auto search = e2e::linesAbout(launchRecord(), "runtime search");
+    const auto passedOver = std::find_if(search.begin(), search.end(), [](const e2e::RecordLine& line) {
+        return line["step"] == L"executable-folder" && line.fact("passed-over");
+    });
+    ASSERT_NE(passedOver, search.end()) << e2e::printed(search);
+    EXPECT_EQ((*passedOver)["home"], jre64 + L"\\");
+    EXPECT_EQ((*passedOver)["passed-over"], L"wrong-architecture");
+}
+
+TEST_F(ThirtyTwoBitLauncherAlone, PassesOverASixtyFourBitRuntimeInstalledPerUser) {
+    // The 64-bit runtime has the higher version and would rank first.
+    const std::wstring version = std::wstring(L"Software\\Eclipse Adoptium\\JDK\\21.0.1.12") + fixtures::kTestNameSuffix;
+    ASSERT_TRUE(keys.add(HKEY_CURRENT_USER, version, 0));
+    ASSERT_TRUE(keys.add(HKEY_CURRENT_USER, version + L"\\hotspot\\MSI", 0, {{L"Path", sixtyFourBit->home()}}));
+    registerRuntime(*thirtyTwoBit, KEY_WOW64_32KEY);
+
+    const auto outcome = runAlone();
+    EXPECT_EQ(outcome.exitCode, 32u);
+    EXPECT_TRUE(outcome.boxes.empty());
+    EXPECT_TRUE(recordAfterTheEnd(*thirtyTwoBit).mainArguments());
+    EXPECT_FALSE(testsupport::fileExists(sixtyFourBit->recordPath())) << "the 64-bit one was loaded";
+    const auto runtimes = e2e::linesAbout(launchRecord(), "runtime");
+    const auto perUser = std::find_if(runtimes.begin(), runtimes.end(), [](const e2e::RecordLine& line) {
+        return line["subkey"] == std::wstring(L"21.0.1.12") + fixtures::kTestNameSuffix;
+    });
+    ASSERT_NE(perUser, runtimes.end()) << e2e::printed(runtimes);
+    EXPECT_EQ((*perUser)["admitted"], L"no");
+    EXPECT_EQ((*perUser)["reason"], L"wrong-architecture");
+}
+
+TEST_F(ThirtyTwoBitLauncherAlone, StillGivesMessage222ForASixtyFourBitJrePath) {
+    registerRuntime(*thirtyTwoBit, KEY_WOW64_32KEY);
+    const auto outcome = runAlone({L"JRE Path=" + sixtyFourBit->home()});
+    EXPECT_EQ(outcome.exitCode, 0xFFFFFFFFu);
+    ASSERT_EQ(outcome.boxes.size(), 1u);
+    const std::wstring expected = L"Failed to load Java VM library: " + sixtyFourBit->jvmLibraryPath() + L" (errno = ";
+    EXPECT_EQ(outcome.boxes[0].text.substr(0, expected.size()), expected);
+    EXPECT_FALSE(testsupport::fileExists(thirtyTwoBit->recordPath())) << "the registry is not searched after JRE Path";
 }
 
 } // namespace

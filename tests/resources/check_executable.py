@@ -90,6 +90,7 @@ CATALOGUE = {
     228: "not enough memory",
     229: "VM already created",
     230: "invalid arguments",
+    232: "The Java runtime is too old: the setting \"%s\" needs Java %d or later.\n",
 }
 # The console launcher's own text, which only the console image carries.
 CONSOLE_CATALOGUE = {

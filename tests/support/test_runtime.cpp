@@ -219,6 +219,8 @@ void TestRuntime::addNativeSplash(NativeSplashVariant variant) const {
     copyFile(builtFile(std::wstring(L"testruntime\\") + variantFile(variant)), binFolder() + L"\\splashscreen.dll");
 }
 
+void TestRuntime::addModulesImage() const { writeFile(folder_ / L"lib\\modules", "JIMAGE"); }
+
 void TestRuntime::writeScript(const testjvm::Script& script) const {
     writeFile(folder_ / L"bin\\server\\testjvm-script.ini", testjvm::formatScript(script));
 }

@@ -9,6 +9,7 @@
 //   <home>\bin\server\testjvm-record.txt  what it received (testjvm/record.h)
 //   <home>\bin\splashscreen.dll          the test splash library, when added;
 //                                        it records into the same record
+//   <home>\lib\modules                   when added: a runtime of Java 9 or later
 //
 // Each test makes its own folder, so each load of the library (in the test
 // process or in a launcher) is a module of its own with a fresh record.
@@ -151,6 +152,9 @@ public:
     [[nodiscard]] std::wstring binFolder() const;
     // The test splash library as <home>\bin\splashscreen.dll.
     void addNativeSplash(NativeSplashVariant variant = NativeSplashVariant::Complete) const;
+    // <home>\lib\modules, the file of modules every runtime since Java 9
+    // has: without it the runtime counts as one of Java 8 or before.
+    void addModulesImage() const;
     void writeScript(const testjvm::Script& script) const;
     [[nodiscard]] RuntimeRecord record() const;
 

@@ -83,6 +83,7 @@ void defineClasses(Vm& machine) {
     ClassInfo* classClass = define(machine, "java/lang/Class", "java/lang/Object");
     method(classClass, "forName", "(Ljava/lang/String;ZLjava/lang/ClassLoader;)Ljava/lang/Class;", true,
            Behaviour::ClassForName);
+    method(classClass, "getName", "()Ljava/lang/String;", false, Behaviour::ClassGetName);
     ClassInfo* loader = define(machine, "java/lang/ClassLoader", "java/lang/Object");
     method(loader, "getSystemClassLoader", "()Ljava/lang/ClassLoader;", true, Behaviour::SystemClassLoader);
     ClassInfo* string = define(machine, "java/lang/String", "java/lang/Object");

@@ -6,6 +6,7 @@
 #include "process_figures.h"
 
 #include <cstdio>
+#include <optional>
 #include <type_traits>
 
 namespace testjvm {
@@ -208,6 +209,47 @@ struct Jdk11InitArgs {
     jint debugPort;
 };
 
+// The entries of the path options the launcher makes (class path, module
+// path, library path), each as the VM reads it back from the ANSI code page,
+// and whether a file or folder of that name can be found: whether the VM
+// would open what the launcher meant.
+void recordPathEntries(const std::string& option) {
+    static constexpr const char* kPathOptions[] = {"-Djava.class.path=", "--module-path=", "-Djava.library.path="};
+    for (const char* name : kPathOptions) {
+        if (option.rfind(name, 0) != 0) continue;
+        const std::wstring entries = fromAnsi(option.c_str() + std::char_traits<char>::length(name));
+        std::size_t start = 0;
+        while (start < entries.size()) {
+            std::size_t end = entries.find(L';', start);
+            if (end == std::wstring::npos) end = entries.size();
+            const std::wstring entry = entries.substr(start, end - start);
+            if (!entry.empty()) {
+                const bool found = GetFileAttributesW(entry.c_str()) != INVALID_FILE_ATTRIBUTES;
+                record("path-entry", {fromAnsi(name), entry, found ? L"found" : L"missing"});
+            }
+            start = end + 1;
+        }
+    }
+}
+
+// As HotSpot when the boot layer cannot be made of the main module: the
+// module system's error on the output stream, then the abort hook, then the
+// end of the process with 1, without a VM.
+[[noreturn]] void abortForMissingModule(const std::wstring& module, void(JNICALL* abortHook)()) {
+    const std::string text = "Error occurred during initialization of boot layer\r\n"
+                             "java.lang.module.FindException: Module " + toUtf8(module) + " not found\r\n";
+    record("boot-layer-failed", {module});
+    record("print", {L"stdout", fromUtf8(text)});
+    DWORD written = 0;
+    WriteFile(GetStdHandle(STD_OUTPUT_HANDLE), text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+    if (abortHook) {
+        record("abort-hook");
+        abortHook();
+        record("abort-hook-returned");
+    }
+    ExitProcess(1);
+}
+
 // A JVM's handler of Ctrl+C and Ctrl+Break, which here only records the
 // event and passes it on to the handlers installed before it.
 BOOL WINAPI passConsoleControl(DWORD event) {
@@ -285,13 +327,20 @@ jint JNICALL JNI_CreateJavaVM(JavaVM** pvm, void** penv, void* argumentsPointer)
     record("modules", std::vector<Field>(modules.begin(), modules.end()));
     for (const wchar_t* name : {L"QZ_JVM_PATH", L"QZ_JVM_HOME", L"QZ_LAUNCHER_LOG"}) record("environment", {name, variable(name)});
     void(JNICALL * exitHook)(jint) = nullptr;
+    void(JNICALL * abortHook)() = nullptr;
+    std::optional<std::wstring> mainModule;
+    static constexpr char kMainModuleOption[] = "-Djdk.module.main=";
     for (jint i = 0; i < arguments->nOptions && arguments->options; ++i) {
         const JavaVMOption& option = arguments->options[i];
         const char* text = option.optionString;
         record("option", {std::to_wstring(i), text ? Field(fromAnsi(text)) : Field(std::nullopt),
                           option.extraInfo ? L"set" : L"null"});
-        if (text && std::string(text) == "exit")
-            exitHook = reinterpret_cast<void(JNICALL*)(jint)>(option.extraInfo);
+        if (!text) continue;
+        const std::string optionText = text;
+        if (optionText == "exit") exitHook = reinterpret_cast<void(JNICALL*)(jint)>(option.extraInfo);
+        if (optionText == "abort") abortHook = reinterpret_cast<void(JNICALL*)()>(option.extraInfo);
+        if (optionText.rfind(kMainModuleOption, 0) == 0) mainModule = fromAnsi(text + sizeof kMainModuleOption - 1);
+        recordPathEntries(optionText);
     }
     record("stack", {reservedStackSize()});
     // How the process was started: STARTF_USESTDHANDLES when its parent
@@ -306,6 +355,7 @@ jint JNICALL JNI_CreateJavaVM(JavaVM** pvm, void** penv, void* argumentsPointer)
     if (!isSupportedVersion(arguments->version)) return finish(JNI_EVERSION);
     if (arguments->nOptions < 0 || (arguments->nOptions > 0 && !arguments->options)) return finish(JNI_EINVAL);
     if (s.createResult != JNI_OK) return finish(s.createResult);
+    if (mainModule && *mainModule != s.mainModule) abortForMissingModule(*mainModule, abortHook);
 
     std::lock_guard guard(machine.lock);
     machine.functions = invokeInterface();

@@ -170,38 +170,101 @@ Object* systemClassLoader() {
     return loader;
 }
 
-// LauncherHelper.checkAndLoadMain(printToStderr, mode, what) for mode 1
-// (a class name in dotted form). Like the JDK's it loads the class without
-// initialising it.
+// What the helper makes of "what" in its mode, short of loading the class:
+// the class name in dotted form, or the JDK's error text when it can get
+// none (the outcome then says why).
+struct HelperTarget {
+    std::wstring className;
+    std::wstring failure;
+    const wchar_t* outcome = nullptr;
+};
+
+HelperTarget helperTarget(jint mode, const std::wstring& what) {
+    const Script& s = script();
+    std::wstring applicationClass = s.mainClass;
+    for (auto& c : applicationClass)
+        if (c == L'/') c = L'.';
+    switch (mode) {
+    case 1:
+        return {what};
+    case 2: {
+        // As the JDK's JarFile: the jar is opened by the name given.
+        HANDLE jar = CreateFileW(what.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                 FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (jar == INVALID_HANDLE_VALUE) {
+            record("jar", {what, L"error " + std::to_wstring(GetLastError())});
+            return {{}, L"Error: An unexpected error occurred while trying to open file " + what, L"not opened"};
+        }
+        CloseHandle(jar);
+        record("jar", {what, L"opened"});
+        if (!s.jarNamesMainClass) return {{}, L"no main manifest attribute, in " + what, L"no Main-Class"};
+        return {applicationClass};
+    }
+    case 3: {
+        const auto slash = what.find(L'/');
+        const std::wstring module = what.substr(0, slash);
+        if (slash != std::wstring::npos) {
+            const std::wstring className = what.substr(slash + 1);
+            if (className == applicationClass) return {className};
+            return {{}, L"Error: Could not find or load main class " + className + L" in module " + module, L"missing"};
+        }
+        if (!s.moduleNamesMainClass)
+            return {{},
+                    L"module " + module + L" does not have a ModuleMainClass attribute, use -m <module>/<main-class>",
+                    L"no main class attribute"};
+        return {applicationClass};
+    }
+    default:
+        return {{}, std::to_wstring(mode) + L": Unknown launch mode", L"unknown mode"};
+    }
+}
+
+// LauncherHelper.checkAndLoadMain(printToStderr, mode, what): in mode 1 a
+// class name in dotted form, in mode 2 a jar's path, in mode 3
+// "module[/class]" of a module in the boot layer. Like the JDK's it loads
+// the class without initialising it.
 Object* checkAndLoadMain(Env* env, bool printToStderr, jint mode, const Object* what) {
-    const std::wstring name = what ? what->text : L"null";
-    bool wellFormed = mode == 1 && what && name.find(L'/') == std::wstring::npos;
-    const ClassInfo* type = wellFormed ? findClass(toModifiedUtf8(slashForm(name))) : nullptr;
+    const std::wstring text = what ? what->text : L"null";
+    const std::wstring stderrFlag = printToStderr ? L"true" : L"false";
+    // The JDK's helper finds no module outside the boot layer: an internal error.
+    if (mode == 3 && what && text.substr(0, text.find(L'/')) != script().mainModule) {
+        record("checkAndLoadMain", {stderrFlag, std::to_wstring(mode), text, L"no module"});
+        throwNew(env, "java/lang/InternalError", L"Module " + text.substr(0, text.find(L'/')) + L" not in boot Layer");
+        return nullptr;
+    }
+    HelperTarget target = what ? helperTarget(mode, text) : HelperTarget{{}, L"null", L"missing"};
+    const bool wellFormed = target.failure.empty() && target.className.find(L'/') == std::wstring::npos;
+    const ClassInfo* type = wellFormed ? findClass(toModifiedUtf8(slashForm(target.className))) : nullptr;
     if (type && type->bootClass) type = nullptr;  // only the application's classes are main classes here
     const ClassInfo* fxApplication = findClass("javafx/application/Application");
     if (type && fxApplication && type->isSubclassOf(fxApplication)) {
-        record("checkAndLoadMain", {printToStderr ? L"true" : L"false", std::to_wstring(mode), name, L"javafx"});
+        record("checkAndLoadMain", {stderrFlag, std::to_wstring(mode), text, L"javafx"});
         return findClass("sun/launcher/LauncherHelper$FXHelper")->mirror;
     }
     const bool hasMain = type && type->findMethod("main", "([Ljava/lang/String;)V", true);
-    record("checkAndLoadMain", {printToStderr ? L"true" : L"false", std::to_wstring(mode), name,
-                                type ? (hasMain ? L"found" : L"found without main") : L"missing"});
+    if (!target.outcome) target.outcome = type ? (hasMain ? L"found" : L"found without main") : L"missing";
+    record("checkAndLoadMain", {stderrFlag, std::to_wstring(mode), text, target.outcome});
+    if (target.failure.empty() && !type)
+        target.failure = L"Error: Could not find or load main class " + target.className +
+                         L"\nCaused by: java.lang.ClassNotFoundException: " + target.className;
     if (script().helper == HelperMode::ExitOnFailure && (!type || !hasMain)) {
-        if (!type)
-            printLines(vm().systemErr, L"Error: Could not find or load main class " + name +
-                                           L"\nCaused by: java.lang.ClassNotFoundException: " + name);
+        if (!target.failure.empty())
+            printLines(vm().systemErr, target.failure);
         else
-            printLines(vm().systemErr, L"Error: Main method not found in class " + name +
+            printLines(vm().systemErr, L"Error: Main method not found in class " + target.className +
                                            L", please define the main method as:\n   public static void "
                                            L"main(String[] args)");
         systemExit(1);
     }
     if (!type) {
-        throwNew(env, "java/lang/ClassNotFoundException", name);
+        throwNew(env, "java/lang/ClassNotFoundException", target.className.empty() ? text : target.className);
         return nullptr;
     }
     return type->mirror;
 }
+
+// Class.getName: the class's name in dotted form.
+Object* className(const Object* mirror) { return newString(mirror->represented->dottedName()); }
 
 } // namespace
 
@@ -327,6 +390,9 @@ Value invoke(Env* env, const MethodInfo& method, Object* self, const std::vector
         break;
     case Behaviour::SystemClassLoader:
         result.object = systemClassLoader();
+        break;
+    case Behaviour::ClassGetName:
+        result.object = className(self);
         break;
     case Behaviour::CheckAndLoadMain:
         result.object = checkAndLoadMain(env, arguments[0].i != 0, arguments[1].i, argument(2));

@@ -60,7 +60,16 @@
 //   printStackTrace <class> <stream>
 //   System.setOut, System.setErr <stream>
 //   print <stream> <text>                  text written to a stream
-//   checkAndLoadMain <printToStderr> <mode> <name> <found|found without main|missing|javafx>
+//   checkAndLoadMain <printToStderr> <mode> <what> <found|found without main|missing|javafx|
+//                    not opened|no Main-Class|no module|no main class attribute|unknown mode>
+//   jar <path> <opened|error <code>>       the helper's jar mode opened the jar
+//   path-entry <option> <entry> <found|missing>  one entry of -Djava.class.path=,
+//                                          --module-path= or -Djava.library.path=
+//                                          as the VM reads it back from the ANSI
+//                                          code page, and whether that name exists
+//   boot-layer-failed <module>             -Djdk.module.main= named a module
+//                                          the VM does not have; then
+//   abort-hook, abort-hook-returned        the abort hook called, and back
 //   main <count|\N> <argument|\N>...       main was called with this array
 //   secondaryMain <void|int> <count|\N> <argument|\N>...
 //   secondaryMain-returned <void|int> <the int returned, 0 for void>

@@ -81,6 +81,9 @@ Script parseScript(const std::string& utf8) {
         else if (key == "main.init") word(initWords, script.initialiserThrows);
         else if (key == "main.kind") word(kindWords, script.kind);
         else if (key == "helper") word(helperWords, script.helper);
+        else if (key == "main.module") script.mainModule = value;
+        else if (key == "module.main-class") word(yesNo, script.moduleNamesMainClass);
+        else if (key == "jar.main-class") word(yesNo, script.jarNamesMainClass);
         else if (key == "main.out") script.printToOut = value;
         else if (key == "main.err") script.printToErr = value;
         else if (key == "main.echo") word(yesNo, script.echoInput);
@@ -123,6 +126,9 @@ std::string formatScript(const Script& script) {
     line("main.init", wordOf(initWords, script.initialiserThrows));
     line("main.kind", wordOf(kindWords, script.kind));
     line("helper", wordOf(helperWords, script.helper));
+    if (!script.mainModule.empty()) line("main.module", script.mainModule);
+    line("module.main-class", wordOf(yesNo, script.moduleNamesMainClass));
+    line("jar.main-class", wordOf(yesNo, script.jarNamesMainClass));
     if (!script.printToOut.empty()) line("main.out", script.printToOut);
     if (!script.printToErr.empty()) line("main.err", script.printToErr);
     line("main.echo", wordOf(yesNo, script.echoInput));

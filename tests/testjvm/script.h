@@ -39,7 +39,23 @@
 //                          exception pending, one without main is handed
 //                          back), "missing" (no such class), "exit" (as the
 //                          JDK's: a class or main that cannot be used gives
-//                          an error line on System.err and System.exit(1))
+//                          an error line on System.err and System.exit(1)).
+//                          Its checkAndLoadMain knows the JDK's modes 1 (a
+//                          class name), 2 (a jar's path, which it opens) and
+//                          3 ("module[/class]")
+//   main.module=           the module that holds the application class, as
+//                          the module path or the runtime image would give
+//                          it (empty: the class is on the class path). A
+//                          -Djdk.module.main= naming another module makes
+//                          the VM abort while it is created, as HotSpot does
+//                          when the boot layer cannot be resolved: it prints
+//                          the FindException, calls the abort hook and ends
+//                          the process with 1
+//   module.main-class=yes  "no": the module's descriptor names no main
+//                          class, so "module" alone cannot start it
+//   jar.main-class=yes     "no": a jar the helper opens in its jar mode has
+//                          no Main-Class in its manifest; "yes": its
+//                          Main-Class is the application class
 //   main.out= / main.err=  a line main prints on System.out / System.err
 //   main.echo=no           "yes": main first reads its standard input to
 //                          the end and prints what it read on System.out,
@@ -98,6 +114,9 @@ struct Script {
     bool initialiserThrows = false;
     MainKind kind = MainKind::Plain;
     HelperMode helper = HelperMode::Present;
+    std::wstring mainModule;
+    bool moduleNamesMainClass = true;
+    bool jarNamesMainClass = true;
     std::wstring printToOut;
     std::wstring printToErr;
     bool echoInput = false;

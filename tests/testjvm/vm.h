@@ -36,6 +36,7 @@ enum class Behaviour {
     SystemSetErr,
     SystemExit,
     ClassForName,
+    ClassGetName,
     SystemClassLoader,
     CheckAndLoadMain,
     Main,

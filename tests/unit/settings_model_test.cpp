@@ -290,7 +290,72 @@ INSTANTIATE_TEST_SUITE_P(
                     L" C:\\beside"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// ---- what starts the application ----
+
+struct StartCase {
+    const char* name;
+    const wchar_t* text;
+    LaunchMode mode;
+    const wchar_t* from;
+    const wchar_t* mainClassName;  // in slash form; filled later from the class the helper loads
+    const wchar_t* mainModule;
+    const wchar_t* mainJarPath;
+};
+
+class StartSettings : public ReadSettings, public testing::WithParamInterface<StartCase> {};
+
+// "Main Module" before "Main Jar" before "Main Class"; without them the
+// executable is the jar when it carries one. A file that names a main class
+// alone means what it meant before, "Embedded Jar" or not.
+TEST_P(StartSettings, ChooseTheLaunchMode) {
+    const StartCase& c = GetParam();
+    ASSERT_TRUE(read(c.text));
+    EXPECT_EQ(launcher->launchMode, c.mode);
+    EXPECT_EQ(std::wstring(launcher->startSetting), c.from);
+    EXPECT_EQ(launcher->mainClassName.value, c.mainClassName);
+    EXPECT_EQ(launcher->mainModule.value, c.mainModule);
+    EXPECT_EQ(launcher->mainJarPath.value, c.mainJarPath);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, StartSettings,
+    testing::Values(
+        StartCase{"MainClassAlone", L"[Java Runtime Environment]\r\nMain Class=a.B\r\n", LaunchMode::MainClass,
+                  L"Main Class", L"a/B", L"", L""},
+        StartCase{"MainClassWithTheEmbeddedJar",
+                  L"[Java Runtime Environment]\r\nMain Class=a.B\r\n[Application]\r\nEmbedded Jar=Yes\r\n",
+                  LaunchMode::MainClass, L"Main Class", L"a/B", L"", L""},
+        StartCase{"MainModuleAlone", L"[Java Runtime Environment]\r\nMain Module=com.acme/com.acme.Start\r\n",
+                  LaunchMode::MainModule, L"Main Module", L"", L"com.acme/com.acme.Start", L""},
+        StartCase{"MainModuleBeforeTheOthers",
+                  L"[Java Runtime Environment]\r\nMain Class=a.B\r\nMain Jar=app.jar\r\nMain Module=com.acme\r\n",
+                  LaunchMode::MainModule, L"Main Module", L"", L"com.acme", L""},
+        StartCase{"MainJarAlone", L"[Java Runtime Environment]\r\nMain Jar=lib\\app.jar\r\n", LaunchMode::MainJar,
+                  L"Main Jar", L"", L"", L"lib\\app.jar"},
+        StartCase{"MainJarBeforeTheMainClass",
+                  L"[Java Runtime Environment]\r\nMain Class=a.B\r\nMain Jar=app.jar\r\n", LaunchMode::MainJar,
+                  L"Main Jar", L"", L"", L"app.jar"},
+        StartCase{"TheExecutableAsItsJar", L"[Application]\r\nEmbedded Jar=yes\r\n", LaunchMode::MainJar,
+                  L"Embedded Jar", L"", L"", L""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ReadSettings, ModulePathIsReadAsWritten) {
+    ASSERT_TRUE(read(L"[Java Runtime Environment]\r\nMain Module=m\r\nModule Path=mods;%APP%\\lib\\*.jar\r\n"));
+    EXPECT_EQ(launcher->modulePath.value, L"mods;%APP%\\lib\\*.jar");
+}
+
 #ifndef _WIN32
+// Nothing that names a start: message 210 as before.
+TEST_F(ReadSettings, NoMainClassModuleOrJarShowsMessage210) {
+    for (const wchar_t* text : {L"[Java Runtime Environment]\r\nModule Path=mods\r\n",
+                                L"[Application]\r\nEmbedded Jar=No\r\n"}) {
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(read(text));
+        EXPECT_EQ(testing::internal::GetCapturedStderr(),
+                  "[message box]Main class was not specified in INI file.[/message box]\n");
+    }
+}
+
 // On the host the message box is written to standard error. Under Wine the
 // real box is shown by the launcher executable (end-to-end tests).
 TEST_F(ReadSettings, EmptyMainClassShowsMessage210AndReadsNoFurther) {

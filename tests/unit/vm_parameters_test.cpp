@@ -26,6 +26,37 @@ TEST_F(VmParameters, PassInOrderUnquotedAndOtherwiseUnchanged) {
     EXPECT_EQ(launcher.vmThreadStackSize.value, 0);
 }
 
+// The java command's two-argument form of a module option becomes the one
+// option the VM takes; every other token, and a name with nothing after it,
+// passes as before.
+TEST_F(VmParameters, ModuleOptionsWrittenAsTwoTokensReachTheVmAsOne) {
+    struct Case {
+        const wchar_t* parameters;
+        std::vector<std::wstring> options;
+    };
+    const Case cases[] = {
+        {L"--add-opens java.base/java.lang=ALL-UNNAMED -Xmx1g", {L"--add-opens=java.base/java.lang=ALL-UNNAMED", L"-Xmx1g"}},
+        {L"--add-opens=java.base/java.lang=ALL-UNNAMED", {L"--add-opens=java.base/java.lang=ALL-UNNAMED"}},
+        {L"--add-exports a/b=c --add-reads a=b --add-modules a,b --limit-modules java.base",
+         {L"--add-exports=a/b=c", L"--add-reads=a=b", L"--add-modules=a,b", L"--limit-modules=java.base"}},
+        {L"--enable-native-access ALL-UNNAMED --patch-module m=p.jar",
+         {L"--enable-native-access=ALL-UNNAMED", L"--patch-module=m=p.jar"}},
+        {L"-p mods --module-path lib --upgrade-module-path up",
+         {L"--module-path=mods", L"--module-path=lib", L"--upgrade-module-path=up"}},
+        // Quotes around the value are the value's; around the name they go.
+        {L"--add-opens \"a/b=c d\" \"--add-exports\" x/y=z", {L"--add-opens=a/b=c d", L"--add-exports=x/y=z"}},
+        {L"-Dx=1 --add-opens", {L"-Dx=1", L"--add-opens"}},
+        {L"--add-open x -P y", {L"--add-open", L"x", L"-P", L"y"}},
+    };
+    for (const Case& c : cases) {
+        std::vector<Marked<std::wstring>> workingList;
+        launcher.addVmParameters(Marked<std::wstring>(c.parameters), workingList);
+        std::vector<std::wstring> options;
+        for (const auto& option : workingList) options.push_back(option.value);
+        EXPECT_EQ(options, c.options) << testing::PrintToString(std::wstring(c.parameters));
+    }
+}
+
 TEST_F(VmParameters, TheLastXssWins) {
     add({L"-Xss512k", L"-Xmx512m", L"-Xss2m", L"-Dx=1"});
     EXPECT_EQ(launcher.vmThreadStackSize.value, 2097152);

@@ -65,6 +65,7 @@ const std::vector<ExpectedLanguage>& expectedLanguages() {
              {228, L"not enough memory"},
              {229, L"VM already created"},
              {230, L"invalid arguments"},
+             {232, L"The Java runtime is too old: the setting \"%s\" needs Java %d or later.\n"},
          },
          L"Windows exception: failed to get the module path (errno = 122).\n",
          L"JNI exception: failed to create the Java VM\nReason: not enough memory.\n",
@@ -77,6 +78,7 @@ const std::vector<ExpectedLanguage>& expectedLanguages() {
              {214, L"JRE-Ordner auswählen"},
              {217, L"neueste Version"},
              {221, L"Version zwischen %s und %s"},
+             {232, L"Die Java-Laufzeitumgebung ist zu alt: Die Einstellung „%s“ erfordert Java %d oder neuer.\n"},
          },
          L"Windows-Ausnahme: Modulpfad konnte nicht ermittelt werden (errno = 122).\n",
          L"JNI-Ausnahme: Java-VM konnte nicht erstellt werden\nGrund: nicht genügend Arbeitsspeicher.\n",
@@ -90,6 +92,7 @@ const std::vector<ExpectedLanguage>& expectedLanguages() {
              {214, L"JRE フォルダーの参照"},
              {217, L"最新バージョン"},
              {221, L"バージョン %s から %s まで"},
+             {232, L"Java ランタイムが古すぎます: 設定「%s」には Java %d 以降が必要です。\n"},
          },
          L"Windows 例外: モジュールのパスを取得できませんでした (errno = 122)。\n",
          L"JNI 例外: Java VM を作成できませんでした\n原因: メモリが不足しています。\n",
@@ -136,7 +139,7 @@ TEST_F(CatalogueLanguage, DialogsComeInTheSameLanguageAsTheStrings) {
         {201, RT_DIALOG, "dialog 201"},
         {231, RT_DIALOG, "dialog 231"},
         {(210 >> 4) + 1, RT_STRING, "string block of 210"},
-        {(230 >> 4) + 1, RT_STRING, "string block of 230"},
+        {(230 >> 4) + 1, RT_STRING, "string block of 230 and 232"},
     };
     for (const auto& resource : resources) {
         HRSRC chosen = FindResourceW(module, MAKEINTRESOURCEW(resource.id), resource.type);

@@ -20,6 +20,9 @@ TEST(TestJvmScript, WhatIsWrittenIsReadBack) {
     script.initialiserThrows = true;
     script.kind = testjvm::MainKind::JavaFx;
     script.helper = testjvm::HelperMode::ExitOnFailure;
+    script.mainModule = L"org.\u00E4cme.app";
+    script.moduleNamesMainClass = false;
+    script.jarNamesMainClass = false;
     script.printToOut = L"line one\nline\ttwo \\ three";
     script.printToErr = L"\u4E2D";
     script.threadMilliseconds = 0;
@@ -45,6 +48,9 @@ TEST(TestJvmScript, WhatIsWrittenIsReadBack) {
     EXPECT_EQ(read.initialiserThrows, script.initialiserThrows);
     EXPECT_EQ(read.kind, script.kind);
     EXPECT_EQ(read.helper, script.helper);
+    EXPECT_EQ(read.mainModule, script.mainModule);
+    EXPECT_EQ(read.moduleNamesMainClass, script.moduleNamesMainClass);
+    EXPECT_EQ(read.jarNamesMainClass, script.jarNamesMainClass);
     EXPECT_EQ(read.printToOut, script.printToOut);
     EXPECT_EQ(read.printToErr, script.printToErr);
     EXPECT_EQ(read.threadMilliseconds, script.threadMilliseconds);
