@@ -60,16 +60,12 @@ public:
         writeSettings("Yes", std::move(extraParameters));
     }
 
-    // The launcher's folder is the scenario program's on the host, and a
-    // path begun by one separator is taken against it: the jar is named by
-    // one begun by two, which the launcher takes as written, as a network
-    // path, and Linux as the path with one.
     void writeSettings(const std::string& startupCache, const std::string& extraParameters = {}) {
         writeFile(app_ / "app.ini",
                   "[Product Information]\nProduct Name=Cache: Test\nProduct Code=CT-1\n"
                   "[Java Runtime Environment]\nMain Class=cacheapp.CacheApp\nStartup Cache=" + startupCache +
                       "\nVirtual Machine Parameters=-Xlog:class+load:file=" + (app_ / "classes.log") + " " +
-                      extraParameters + "\n[Class Path]\nClass Path=/" + (app_ / "app.jar") + "\n");
+                      extraParameters + "\n[Class Path]\nClass Path=app.jar\n");
     }
 
     Launch launch(const std::string& argument = "") const {
