@@ -118,7 +118,12 @@ std::vector<std::wstring> startupCacheOptions(StartupCacheMechanism mechanism, c
     const std::wstring logFile = L"file=\"" + platform::runtimeFilePath(files.log) + L"\"::filecount=0";
     std::vector<std::wstring> options;
     if (mechanism == StartupCacheMechanism::AotCache) {
-        options = {L"-Xlog:cds*=off", L"-Xlog:aot*=off", L"-Xlog:aot*,cds*:" + logFile};
+        // Of the AOT cache's tags the file gets every warning and the lines
+        // of [aot] and [cds] themselves, which say whether the cache was
+        // mapped and why not. Their other tags write a line for each class
+        // at info, some 5,000 for an application of 2,400 classes, which
+        // lengthened a mapped launch's VM creation by 15 to 35 ms.
+        options = {L"-Xlog:cds*=off", L"-Xlog:aot*=off", L"-Xlog:aot*=warning,cds*=warning,aot,cds:" + logFile};
         options.push_back(pending.empty() ? L"-XX:AOTCache=" + archive : L"-XX:AOTCacheOutput=" + pending);
     } else {
         options = {L"-Xlog:cds*=off", L"-Xlog:cds*:" + logFile};

@@ -341,9 +341,14 @@ TEST(LaunchRecord, EmbeddedSettingsAndTheirKeyAreNeverWritten) {
     EXPECT_EQ(recorded.runtime.options().at(1).text, L"-Dlicence=HIDDEN-4711") << "the embedded settings were used";
 
     const std::string text = testsupport::readFile(recordPath);
+    // What the lines say, without their time stamps: a line written at
+    // 197.5 ms holds "97.5".
+    std::string said;
+    std::istringstream recordLines(text);
+    for (std::string line; std::getline(recordLines, line);) said += line.substr(line.find(' ') + 1) + "\n";
     for (const char* secret : {"HIDDEN", "hidden", "7D3B0C4E", "com/example/Main", "-Xss2m", "8642", "97531", "86.4",
                                "97.5"})
-        EXPECT_EQ(text.find(secret), std::string::npos) << secret << " is in the record:\n" << text;
+        EXPECT_EQ(said.find(secret), std::string::npos) << secret << " is in the record:\n" << text;
     const auto lines = parseLaunchRecord(text);
     for (const auto& line : linesAbout(lines, "setting")) {
         if (line["key"] == L"Upgrade Code") {
@@ -727,8 +732,8 @@ const std::vector<StartupCacheCase> kStartupCacheCases = {
      {L"-Xlog:cds*=off", L"-Xlog:cds*:file=\"", L"-XX:+AutoCreateSharedArchive", L"-XX:SharedArchiveFile="},
      {L"-Xlog:cds*=off", L"-Xlog:cds*:file=\"", L"-XX:+AutoCreateSharedArchive", L"-XX:SharedArchiveFile="}},
     {"Java25", "JAVA_VERSION=\"25.0.3\"\n", L"Yes", false, false,
-     {L"-Xlog:cds*=off", L"-Xlog:aot*=off", L"-Xlog:aot*,cds*:file=\"", L"-XX:AOTCacheOutput="},
-     {L"-Xlog:cds*=off", L"-Xlog:aot*=off", L"-Xlog:aot*,cds*:file=\"", L"-XX:AOTCache="}},
+     {L"-Xlog:cds*=off", L"-Xlog:aot*=off", L"-Xlog:aot*=warning,cds*=warning,aot,cds:file=\"", L"-XX:AOTCacheOutput="},
+     {L"-Xlog:cds*=off", L"-Xlog:aot*=off", L"-Xlog:aot*=warning,cds*=warning,aot,cds:file=\"", L"-XX:AOTCache="}},
     {"Java11", "JAVA_VERSION=\"11.0.22\"\n", L"Yes", false, false, {}, {}, "runtime-too-old"},
     {"Java8", "JAVA_VERSION=\"1.8.0_392\"\n", L"Yes", false, false, {}, {}, "runtime-too-old"},
     {"NoReleaseFile", "", L"Yes", false, false, {}, {}, "unknown-version"},

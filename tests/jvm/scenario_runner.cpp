@@ -1,6 +1,8 @@
 #include "scenario_runner.h"
 
+#include <poll.h>
 #include <signal.h>
+#include <sys/pidfd.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -81,6 +83,34 @@ std::string scenarioProgram(const std::vector<std::string>& flags) {
     return program.string();
 }
 
+// Reaps the child once it has ended, or gives up at the deadline. Until
+// duringRun (if any) has returned true it is called every 10 ms; after that a
+// process descriptor wakes the wait the moment the child ends, so that the
+// end's time is exact (where the kernel has none, the child is looked at
+// every 10 ms).
+bool waitForEnd(pid_t child, int& status, std::chrono::steady_clock::time_point deadline,
+                const std::function<bool(int processId)>& duringRun) {
+    struct Descriptor {
+        int fd;
+        ~Descriptor() {
+            if (fd >= 0) close(fd);
+        }
+    } const process{pidfd_open(child, 0)};
+    bool poked = !duringRun;
+    while (waitpid(child, &status, WNOHANG) != child) {
+        if (!poked) poked = duringRun(child);
+        const auto left = deadline - std::chrono::steady_clock::now();
+        if (left <= std::chrono::steady_clock::duration::zero()) return false;
+        if (poked && process.fd >= 0) {
+            pollfd ended{process.fd, POLLIN, 0};
+            (void)poll(&ended, 1, static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(left).count()));
+        } else {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 ScenarioResult runScenario(const std::vector<std::string>& flags, const std::map<std::string, std::string>& environment) {
@@ -109,25 +139,17 @@ ScenarioResult runProgram(const std::vector<std::string>& arguments,
     for (auto& entry : entries) envp.push_back(entry.data());
     envp.push_back(nullptr);
 
+    ScenarioResult result;
+    result.started = std::chrono::steady_clock::now();
     const pid_t child = spawn(arguments, envp.data(), outputPath.c_str(), errorPath.c_str());
     if (child == 0) throw std::runtime_error("cannot start " + arguments[0]);
-
-    ScenarioResult result;
-    const auto deadline = std::chrono::steady_clock::now() + kScenarioTimeout;
     int status = 0;
-    bool poked = !duringRun;
-    for (;;) {
-        const pid_t done = waitpid(child, &status, WNOHANG);
-        if (done == child) break;
-        if (!poked) poked = duringRun(child);
-        if (std::chrono::steady_clock::now() >= deadline) {
-            kill(child, SIGKILL);
-            waitpid(child, &status, 0);
-            result.timedOut = true;
-            break;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    if (!waitForEnd(child, status, result.started + kScenarioTimeout, duringRun)) {
+        kill(child, SIGKILL);
+        waitpid(child, &status, 0);
+        result.timedOut = true;
     }
+    result.ended = std::chrono::steady_clock::now();
     if (!result.timedOut) result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     result.output = readFile(outputPath);
     result.error = readFile(errorPath);

@@ -3,6 +3,7 @@
 // exit code, both output streams and the message boxes written to standard
 // error.
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -18,6 +19,9 @@ struct ScenarioResult {
     std::string output;
     std::string error;
     std::vector<std::string> messageBoxes;  // texts, in the order shown
+    // Just before the process was started, and once it had ended.
+    std::chrono::steady_clock::time_point started;
+    std::chrono::steady_clock::time_point ended;
 };
 
 // jvm_scenario with these flags; the environment gets the given entries on top

@@ -161,6 +161,12 @@ TEST_P(StartupCacheOnRealJvm, ArchiveLoggingGoesToTheLogFile) {
     ASSERT_EQ(logs.size(), 1u);
     const std::string log = readFile(logs[0].string());
     EXPECT_TRUE(log.find("[cds") != std::string::npos || log.find("[aot") != std::string::npos) << log.substr(0, 500);
+    if (GetParam().feature >= 25) {
+        // The mapped launch's log says that the cache was mapped, without
+        // a line for each class it loaded from it.
+        EXPECT_NE(log.find("[info][aot] Opened AOT cache"), std::string::npos) << log.substr(0, 500);
+        EXPECT_EQ(log.find("[aot,load"), std::string::npos) << log.substr(0, 500);
+    }
 }
 
 // Whatever makes an archive invalid gives another name.
