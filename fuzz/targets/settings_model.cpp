@@ -106,15 +106,15 @@ void checkReadSettings(const Workspace& w) {
     const std::wstring mainClass = settings.readValue(L"Java Runtime Environment", L"Main Class");
     FUZZ_CHECK(read == !mainClass.empty());
     if (read) {
-        FUZZ_CHECK(launcher.mainClassName.size() == mainClass.size());
-        FUZZ_CHECK(launcher.mainClassName.find(L'.') == std::wstring::npos);
+        FUZZ_CHECK(launcher.mainClassName.value.size() == mainClass.size());
+        FUZZ_CHECK(launcher.mainClassName.value.find(L'.') == std::wstring::npos);
     }
     // The list rule: the entries joined by ";" give back the value, less a
     // final ";".
     const std::wstring preferred = settings.readValue(L"Java Runtime Environment", L"Preferred versions");
     std::wstring joined;
-    for (std::size_t i = 0; i < launcher.preferredVersions.size(); ++i)
-        joined += (i ? L";" : L"") + launcher.preferredVersions[i];
+    for (std::size_t i = 0; i < launcher.preferredVersions.value.size(); ++i)
+        joined += (i ? L";" : L"") + launcher.preferredVersions.value[i];
     if (!preferred.empty() && preferred.back() == L';') joined += L';';
     FUZZ_CHECK(joined == preferred);
 }

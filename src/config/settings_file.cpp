@@ -104,10 +104,9 @@ bool isKeyText(const std::wstring& section, const std::wstring& key) {
 
 void SettingsFile::recordRead(const std::wstring& section, const std::wstring& key, const LayeredValue& read) const {
     if (!record_->enabled()) return;
-    const bool embedded = read.layer == SettingLayer::Embedded || read.layer == SettingLayer::EmbeddedAndCompanion;
-    if (embedded) record_->rememberEmbedded(section, key);
-    const RecordFact value = isKeyText(section, key) && !read.value.empty() ? RecordFact::withheld("value", "(set)")
-                                                                             : RecordFact::setting("value", read.value, embedded);
+    const RecordFact value = isKeyText(section, key) && !read.value.empty()
+                                 ? RecordFact::withheld("value", "(set)")
+                                 : RecordFact::setting("value", read.value, read.embedded());
     const char* from = layerWord(read.layer, sectionLayer_);
     if (read.layer == SettingLayer::EmbeddedAndCompanion)
         record_->note("setting", {{"section", section}, {"key", key}, value, {"from", from}, {"companion", read.companion}});
@@ -152,6 +151,11 @@ bool ProfileSettingsFile::deleteFile() {
 
 std::wstring LayeredSettingsFile::readValue(const std::wstring& section, const std::wstring& key) const {
     return readLayered(section, key).value;
+}
+
+Marked<std::wstring> LayeredSettingsFile::readMarked(const std::wstring& section, const std::wstring& key) const {
+    LayeredValue read = readLayered(section, key);
+    return Marked(std::move(read.value), read.embedded());
 }
 
 LayeredValue LayeredSettingsFile::readLayered(const std::wstring& section, const std::wstring& key) const {

@@ -25,6 +25,10 @@ struct LayeredValue {
     std::wstring value;
     SettingLayer layer = SettingLayer::None;
     std::wstring companion;  // the companion section's part of the value
+
+    [[nodiscard]] bool embedded() const noexcept {
+        return layer == SettingLayer::Embedded || layer == SettingLayer::EmbeddedAndCompanion;
+    }
 };
 
 class SettingsFile {
@@ -130,6 +134,8 @@ public:
     [[nodiscard]] std::wstring readValue(const std::wstring& section, const std::wstring& key) const override;
     // The value and the layer it came from.
     [[nodiscard]] LayeredValue readLayered(const std::wstring& section, const std::wstring& key) const;
+    // The value, marked when the embedded settings gave it or a part of it.
+    [[nodiscard]] Marked<std::wstring> readMarked(const std::wstring& section, const std::wstring& key) const;
     [[nodiscard]] const EmbeddedSettings& embedded() const noexcept { return embedded_; }
 
 private:

@@ -20,17 +20,21 @@ JvmType jvmTypeOf(const std::wstring& value) {
     return JvmType::Default;
 }
 
-void applyJvmSource(Launcher& launcher, const std::wstring& value) {
+// The kind flags of "JVM Source", each with the setting's mark.
+void applyJvmSource(Launcher& launcher, const Marked<std::wstring>& setting) {
+    const std::wstring& value = setting.value;
+    const auto flag = [&](bool on) { return Marked(on, setting.embedded); };
     if (value.empty()) {
-        launcher.favorJdk = launcher.favorJre = true;  // searchBothKinds keeps its value
+        launcher.favorJdk = launcher.favorJre = flag(true);  // searchBothKinds keeps its value
         return;
     }
-    launcher.favorJdk = value == L"favor_JDK" || value == L"only_JDK";
-    launcher.favorJre = value == L"favor_JRE" || value == L"only_JRE";
-    launcher.searchBothKinds = value == L"favor_JRE" || value == L"favor_JDK";
+    launcher.favorJdk = flag(value == L"favor_JDK" || value == L"only_JDK");
+    launcher.favorJre = flag(value == L"favor_JRE" || value == L"only_JRE");
+    launcher.searchBothKinds = flag(value == L"favor_JRE" || value == L"favor_JDK");
 }
 
-void applyVmProvider(Launcher& launcher, const std::wstring& value) {
+// The provider flags of "VM Provider", each with the setting's mark.
+void applyVmProvider(Launcher& launcher, const Marked<std::wstring>& setting) {
     struct Providers {
         const wchar_t* word;
         bool allowSun, favorSun, allowJRockit, favorJRockit, allowIbm, favorIbm;
@@ -43,14 +47,15 @@ void applyVmProvider(Launcher& launcher, const std::wstring& value) {
         {L"favor_ibm", true, false, true, false, true, true},
         {L"any", true, false, true, false, true, false},
     };
+    const auto flag = [&](bool on) { return Marked(on, setting.embedded); };
     for (const Providers& p : kProviders) {
-        if (!equalsIgnoringCase(value, p.word)) continue;
-        launcher.allowSun = p.allowSun;
-        launcher.favorSun = p.favorSun;
-        launcher.allowJRockit = p.allowJRockit;
-        launcher.favorJRockit = p.favorJRockit;
-        launcher.allowIbm = p.allowIbm;
-        launcher.favorIbm = p.favorIbm;
+        if (!equalsIgnoringCase(setting.value, p.word)) continue;
+        launcher.allowSun = flag(p.allowSun);
+        launcher.favorSun = flag(p.favorSun);
+        launcher.allowJRockit = flag(p.allowJRockit);
+        launcher.favorJRockit = flag(p.favorJRockit);
+        launcher.allowIbm = flag(p.allowIbm);
+        launcher.favorIbm = flag(p.favorIbm);
         return;
     }
 }
@@ -61,10 +66,10 @@ void applyVmProvider(Launcher& launcher, const std::wstring& value) {
 // Jar"). False when nothing names a start.
 bool chooseLaunchMode(Launcher& launcher, const LayeredSettingsFile& settings, const std::wstring& mainClass) {
     const wchar_t* from = nullptr;
-    if (!launcher.mainModule.empty()) {
+    if (!launcher.mainModule.value.empty()) {
         launcher.launchMode = LaunchMode::MainModule;
         from = L"Main Module";
-    } else if (!launcher.mainJarPath.empty()) {
+    } else if (!launcher.mainJarPath.value.empty()) {
         launcher.launchMode = LaunchMode::MainJar;
         from = L"Main Jar";
     } else if (!mainClass.empty()) {
@@ -81,9 +86,9 @@ bool chooseLaunchMode(Launcher& launcher, const LayeredSettingsFile& settings, c
     record.note("start", {{"mode", launchModeWord(launcher.launchMode)}, {"from", from}});
     if (!mainClass.empty() && launcher.launchMode != LaunchMode::MainClass)
         record.note("setting passed over", {{"key", L"Main Class"}, {"for", from}});
-    if (!launcher.mainJarPath.empty() && launcher.launchMode == LaunchMode::MainModule) {
+    if (!launcher.mainJarPath.value.empty() && launcher.launchMode == LaunchMode::MainModule) {
         record.note("setting passed over", {{"key", L"Main Jar"}, {"for", from}});
-        launcher.mainJarPath.clear();
+        launcher.mainJarPath = Marked<std::wstring>();
     }
     return true;
 }
@@ -114,47 +119,54 @@ bool Launcher::readSettingsFrom(const std::wstring& executable, const std::wstri
     embeddedTable.reset();  // deciphered anew with this upgrade code
 
     const LayeredSettingsFile settings = openLayeredSettings(settingsFile);
-    minimumVersion = minimumVersionSetting(settings.readValue(kRuntimeSection, L"Minimum Version"));
-    maximumVersion = maximumVersionSetting(settings.readValue(kRuntimeSection, L"Maximum Version"));
-    isService = settings.readValue(kApplicationSection, L"Application Type") == L"service";
-    preferredVersions = splitSettingsList(settings.readValue(kRuntimeSection, L"Preferred versions"));
+    minimumVersion = settings.readMarked(kRuntimeSection, L"Minimum Version").map(minimumVersionSetting);
+    maximumVersion = settings.readMarked(kRuntimeSection, L"Maximum Version").map(maximumVersionSetting);
+    isService = settings.readMarked(kApplicationSection, L"Application Type").map([](const std::wstring& type) {
+        return type == L"service";
+    });
+    preferredVersions = settings.readMarked(kRuntimeSection, L"Preferred versions").map([](const std::wstring& list) {
+        return splitSettingsList(list);
+    });
 
     // Once the user has picked a runtime, the per-user file holds it, and it
     // counts even when empty; a service reads only the file beside it.
     const std::wstring perUserFile =
-        isService ? std::wstring() : perUserSettingsFilePath(executable, productName, productCode, false);
+        isService.value ? std::wstring() : perUserSettingsFilePath(executable, productName, productCode, false);
     const bool perUserFileFound = !perUserFile.empty() && platform::pathExists(perUserFile);
-    if (isService)
-        record.note("per-user settings file", {{"path", "none"}, {"reason", "service"}});
+    if (isService.value)
+        record.note("per-user settings file",
+                    {{"path", "none"}, RecordFact("reason", "service").withheldIf(isService.embedded)});
     else
         record.note("per-user settings file", {{"path", perUserFile}, {"found", perUserFileFound}});
     if (perUserFileFound)
-        jrePath = ProfileSettingsFile(perUserFile, record, "per-user-file").readValue(kRuntimeSection, L"JRE Path");
+        jrePath = Marked(
+            ProfileSettingsFile(perUserFile, record, "per-user-file").readValue(kRuntimeSection, L"JRE Path"));
     else
-        jrePath = settings.readValue(kRuntimeSection, L"JRE Path");
+        jrePath = settings.readMarked(kRuntimeSection, L"JRE Path");
 
-    jvmType = jvmTypeOf(settings.readValue(kRuntimeSection, L"JVM Type"));
-    applyJvmSource(*this, settings.readValue(kRuntimeSection, L"JVM Source"));
-    applyVmProvider(*this, settings.readValue(kRuntimeSection, L"VM Provider"));
+    jvmType = settings.readMarked(kRuntimeSection, L"JVM Type").map(jvmTypeOf);
+    applyJvmSource(*this, settings.readMarked(kRuntimeSection, L"JVM Source"));
+    applyVmProvider(*this, settings.readMarked(kRuntimeSection, L"VM Provider"));
 
-    std::wstring mainClass = settings.readValue(kRuntimeSection, L"Main Class");
-    mainModule = settings.readValue(kRuntimeSection, L"Main Module");
-    mainJarPath = settings.readValue(kRuntimeSection, L"Main Jar");
-    if (!chooseLaunchMode(*this, settings, mainClass)) {
+    Marked<std::wstring> mainClass = settings.readMarked(kRuntimeSection, L"Main Class");
+    mainModule = settings.readMarked(kRuntimeSection, L"Main Module");
+    mainJarPath = settings.readMarked(kRuntimeSection, L"Main Jar");
+    if (!chooseLaunchMode(*this, settings, mainClass.value)) {
         showErrorMessage(messageOwner(), MessageId::MainClassMissing);
         return false;
     }
     if (launchMode == LaunchMode::MainClass) {
-        std::replace(mainClass.begin(), mainClass.end(), L'.', L'/');
+        std::replace(mainClass.value.begin(), mainClass.value.end(), L'.', L'/');
         mainClassName = std::move(mainClass);
     }
 
-    failureCheck = isYesInAnyCase(settings.readValue(kApplicationSection, L"Failure Check"));
+    const auto yesInAnyCase = [](const std::wstring& value) { return isYesInAnyCase(value); };
+    failureCheck = settings.readMarked(kApplicationSection, L"Failure Check").map(yesInAnyCase);
     overrideWorkingDir = isYesInAnyCase(settings.readValue(kApplicationSection, L"Override WorkingDir"));
-    systemPath = settings.readValue(kRuntimeSection, L"System Path");
-    libraryPath = settings.readValue(kRuntimeSection, L"Library Path");
-    modulePath = settings.readValue(kRuntimeSection, L"Module Path");
-    pairedExecutable = settings.readValue(kApplicationSection, L"Pair Product");
-    waitForPairedExecutable = isYesInAnyCase(settings.readValue(kApplicationSection, L"Pair Return Code"));
+    systemPath = settings.readMarked(kRuntimeSection, L"System Path");
+    libraryPath = settings.readMarked(kRuntimeSection, L"Library Path");
+    modulePath = settings.readMarked(kRuntimeSection, L"Module Path");
+    pairedExecutable = settings.readMarked(kApplicationSection, L"Pair Product");
+    waitForPairedExecutable = settings.readMarked(kApplicationSection, L"Pair Return Code").map(yesInAnyCase);
     return true;
 }

@@ -45,7 +45,7 @@ namespace {
 // The per-user file is named like the settings file: the executable's name
 // without its extension, then ".ini".
 std::wstring perUserBaseName(const std::wstring& executable) {
-    const auto separator = executable.rfind(L'\\');
+    const auto separator = executable.find_last_of(L"\\/");
     std::wstring name = separator == std::wstring::npos ? executable : executable.substr(separator + 1);
     const auto dot = name.rfind(L'.');
     if (dot != std::wstring::npos) name.resize(dot);

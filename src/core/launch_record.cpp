@@ -6,7 +6,6 @@
 #include "platform/text.h"
 #include "platform/utf16.h"
 
-#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -45,8 +44,10 @@ RecordFact RecordFact::ansi(const char* name, std::string_view bytes) {
 RecordFact RecordFact::withheld(const char* name, const char* shownAs) { return RecordFact(name, shownAs); }
 
 RecordFact RecordFact::setting(const char* name, std::wstring_view text, bool embedded) {
-    return embedded ? withheld(name, "(embedded)") : RecordFact(name, text);
+    return RecordFact(name, text).withheldIf(embedded);
 }
+
+RecordFact RecordFact::withheldIf(bool embedded) const { return embedded ? withheld(name_, "(embedded)") : *this; }
 
 RecordFact RecordFact::orNone(const char* name, std::wstring_view text) {
     return text.empty() ? RecordFact(name, "none") : RecordFact(name, text);
@@ -105,15 +106,6 @@ void LaunchRecord::write(std::string_view topic, std::initializer_list<RecordFac
     // first failure nothing more is tried.
     if (!file_.append(line)) failed_ = true;
     platform::setLastError(error);
-}
-
-void LaunchRecord::rememberEmbedded(std::wstring_view section, std::wstring_view key) const {
-    if (enabled() && !isEmbedded(section, key)) embedded_.emplace_back(section, key);
-}
-
-bool LaunchRecord::isEmbedded(std::wstring_view section, std::wstring_view key) const {
-    return std::any_of(embedded_.begin(), embedded_.end(),
-                       [&](const auto& entry) { return entry.first == section && entry.second == key; });
 }
 
 const LaunchRecord& LaunchRecord::closed() {

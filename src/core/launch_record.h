@@ -13,7 +13,24 @@
 // its facts as they are and the text is made only when the record is open.
 // The record changes nothing the launch does. A file that cannot be opened
 // or written is given up silently, for good.
+//
+// Whatever is made of the settings embedded in the executable is withheld:
+// "(embedded)" stands in its place. A value carries its mark with it
+// (core/marked.h): a setting read with LayeredSettingsFile::readMarked is
+// marked when the embedded layer gave it or a part of it, and every value
+// made of it is made with map or madeOf, which carry the mark on. A marked
+// value is written as any other fact, {"name", value}, and the record
+// withholds it by itself; a message made of one keeps its id and loses its
+// text. Where only a mark is at hand, RecordFact::setting (a text) or
+// withheldIf (any fact) takes it. A fact is made of embedded settings when
+// it holds a setting's text or a text made of it (a library path in an
+// embedded "JRE Path", a message naming an embedded main class), or when it
+// restates a setting (the JVM type word, the flags of "JVM Source" and "VM
+// Provider", an -Xss size); what the launch found by itself (a registry
+// runtime, a rejection's reason, the library of a runtime found there)
+// stays in the record.
 
+#include "core/marked.h"
 #include "platform/files.h"
 
 #include <array>
@@ -25,8 +42,6 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
-#include <utility>
-#include <vector>
 
 inline constexpr wchar_t kLaunchRecordVariable[] = L"QZ_LAUNCHER_LOG";
 
@@ -54,6 +69,10 @@ public:
     // The four parts of a runtime version, shown as a.b.c.d.
     RecordFact(const char* name, const std::array<std::int32_t, 4>& parts)
         : name_(name), kind_(Kind::Version), parts_(parts) {}
+    // A value with its mark: the value's own fact, or "(embedded)".
+    template <class T>
+    RecordFact(const char* name, const Marked<T>& value)
+        : RecordFact(RecordFact(name, value.value).withheldIf(value.embedded)) {}
 
     // 8-bit text in the thread's ANSI code page, shown as the receiver of
     // those bytes reads them.
@@ -63,6 +82,8 @@ public:
     static RecordFact withheld(const char* name, const char* shownAs);
     // The text, or "(embedded)" when it came from the embedded settings.
     static RecordFact setting(const char* name, std::wstring_view text, bool embedded);
+    // This fact, or "(embedded)" in its place when it is made of embedded settings.
+    [[nodiscard]] RecordFact withheldIf(bool embedded) const;
     // The text, or the word none when it is empty.
     static RecordFact orNone(const char* name, std::wstring_view text);
 
@@ -112,13 +133,6 @@ public:
         if (enabled()) write(topic, facts);
     }
 
-    // The settings whose values came, in whole or in part, from the settings
-    // embedded in the executable: whatever is made of them is recorded as
-    // "(embedded)". Kept only while the record is open; remembered by the
-    // reading steps on the main thread before the threads that ask start.
-    void rememberEmbedded(std::wstring_view section, std::wstring_view key) const;
-    [[nodiscard]] bool isEmbedded(std::wstring_view section, std::wstring_view key) const;
-
     // The record that writes nothing, for a Launcher made without one.
     [[nodiscard]] static const LaunchRecord& closed();
 
@@ -133,5 +147,4 @@ private:
     std::chrono::steady_clock::time_point openedAt_{};
     // Set by the first write that fails: the record is given up then.
     mutable std::atomic<bool> failed_{false};
-    mutable std::vector<std::pair<std::wstring, std::wstring>> embedded_;
 };

@@ -7,6 +7,7 @@
 #include "config/settings_file.h"
 #include "core/arguments.h"
 #include "core/launch_record.h"
+#include "core/marked.h"
 #include "core/messages.h"
 #include "discovery/jvm_type.h"
 #include "discovery/runtime_candidate.h"
@@ -97,7 +98,8 @@ public:
     // into, the one the next start reads "JRE Path" from first; empty when
     // the settings file beside the executable cannot be named. With
     // createFolders the per-user file's folders are created on the way.
-    [[nodiscard]] std::vector<std::wstring> runtimeFolderSettingsFiles(bool createFolders) const;
+    // Those named after the paired executable carry its mark.
+    [[nodiscard]] std::vector<Marked<std::wstring>> runtimeFolderSettingsFiles(bool createFolders) const;
     void saveRuntimeFolder(const std::wstring& folder) const;
     // The kind and provider flags as one value.
     [[nodiscard]] RuntimeFilter runtimeFilter() const;
@@ -113,37 +115,34 @@ public:
     // The tokens of "Virtual Machine Parameters", each through addVmParameter;
     // the java command's "--add-opens X" form of a module option becomes the
     // one option "--add-opens=X".
-    void addVmParameters(const std::wstring& value, std::vector<std::wstring>& workingList);
+    void addVmParameters(const Marked<std::wstring>& value, std::vector<Marked<std::wstring>>& workingList);
     // assembleVmOptions with a given settings file.
     bool assembleVmOptionsFrom(const std::wstring& settingsFile);
     // One token of "Virtual Machine Parameters": unquoted, a memory share
     // rewritten, its stack size noted, appended to the working list.
-    void addVmParameter(std::wstring token, std::vector<std::wstring>& workingList);
+    void addVmParameter(Marked<std::wstring> token, std::vector<Marked<std::wstring>>& workingList);
     // Sets vmThreadStackSize from a token beginning with "-Xss".
-    void captureStackSize(const std::wstring& token);
+    void captureStackSize(const Marked<std::wstring>& token);
     // Appends an option to the VM option list and notes it in the record,
-    // with the setting it was made of (section and key); withheld when that
-    // setting, or another it holds (alsoEmbedded), came from the embedded
-    // settings.
-    void appendVmOption(std::string option, const wchar_t* section, const wchar_t* key, bool alsoEmbedded = false);
+    // with the key of the setting it was made of.
+    void appendVmOption(Marked<std::string> option, const wchar_t* key);
     // Appends each name a relative or wildcard class path entry resolves to,
     // followed by ";", to the class path text.
     void expandClassPathEntry(const std::wstring& entry, std::wstring& classPath);
     // A ";"-separated path setting ("Class Path", "Module Path") resolved
     // piece by piece as class path entries are; each name followed by ";".
-    // The record notes each piece under the topic.
-    [[nodiscard]] std::wstring expandPathSetting(const std::wstring& value, const wchar_t* section, const wchar_t* key,
-                                                 const char* topic);
+    // The record notes each piece under the topic. The names carry the
+    // setting's mark.
+    [[nodiscard]] Marked<std::wstring> expandPathSetting(const Marked<std::wstring>& value, const char* topic);
     // "Main Jar" taken as one class path entry: the first name it resolves
     // to, or where it was looked for when it resolves to none.
-    [[nodiscard]] std::wstring resolveMainJar(const std::wstring& entry);
+    [[nodiscard]] Marked<std::wstring> resolveMainJar(const Marked<std::wstring>& entry);
     // Each entry of a list of paths as the VM can be given it in the ANSI
     // code page: as it is when the code page holds its name, else its short
     // name when that is held; the record names an entry that neither is.
     // Entries and separators otherwise stay as they are. The record names
-    // the setting by its key; a null section: the paths are not its value.
-    [[nodiscard]] std::wstring withinCodePage(const std::wstring& paths, const wchar_t* section,
-                                              const wchar_t* key) const;
+    // the setting by its key.
+    [[nodiscard]] Marked<std::wstring> withinCodePage(const Marked<std::wstring>& paths, const wchar_t* key) const;
     // Whether the runtime takes the module settings: a runtime image of
     // Java 9 or later. Shows the message naming the setting when not.
     [[nodiscard]] bool checkModuleSupport() const;
@@ -162,7 +161,7 @@ public:
     [[nodiscard]] std::wstring launcherDirectory() const;
 
     // ---- VM hosting (vmhost) ----
-    [[nodiscard]] bool loadJvmLibrary(const std::wstring& libraryPath);
+    [[nodiscard]] bool loadJvmLibrary(const Marked<std::wstring>& libraryPath);
     // The stack size of the VM thread: the one -Xss gave, else the runtime's
     // default (0 = the system's default); stored back into vmThreadStackSize.
     void settleVmThreadStackSize();
@@ -194,7 +193,7 @@ public:
     [[nodiscard]] bool startSplash();
     // The runtime's splash from this library; false when the library cannot
     // be loaded or lacks a start export. Its SplashClose is held either way.
-    [[nodiscard]] bool startNativeSplash(const std::wstring& libraryPath);
+    [[nodiscard]] bool startNativeSplash(const Marked<std::wstring>& libraryPath);
     // The own splash window, on a thread of its own.
     void startSplashWindow();
     // Entry of the splash thread; the argument is the Launcher.
@@ -234,36 +233,38 @@ public:
     platform::Thread splashThread;  // with its id; set together with splashWindow
     std::wstring splashImagePath;
     std::wstring splashShadowText;
-    JvmType jvmType = JvmType::Default;
-    std::wstring jvmLibraryPath;
+    // Each value that a setting may give, or that is made of one, carries
+    // its mark of the embedded settings (core/marked.h).
+    Marked<JvmType> jvmType{JvmType::Default};
+    Marked<std::wstring> jvmLibraryPath;
     JavaVM* javaVm = nullptr;
     JNIEnv* jniEnv = nullptr;
-    std::wstring mainClassName;
+    Marked<std::wstring> mainClassName;
     // What starts the application: "Main Module", "Main Jar", "Main Class",
     // or the executable itself as its jar.
     LaunchMode launchMode = LaunchMode::MainClass;
     const wchar_t* startSetting = L"Main Class";  // the key that chose launchMode
-    std::wstring mainModule;   // "Main Module" as written: module[/class]
-    std::wstring mainJarPath;  // "Main Jar"; its full path once the options are made
-    std::wstring modulePath;   // "Module Path" as written
+    Marked<std::wstring> mainModule;   // "Main Module" as written: module[/class]
+    Marked<std::wstring> mainJarPath;  // "Main Jar"; its full path once the options are made
+    Marked<std::wstring> modulePath;   // "Module Path" as written
     std::vector<RuntimeCandidate> runtimeCandidates;  // working data of the search
-    RuntimeVersion minimumVersion;
-    RuntimeVersion maximumVersion;
+    Marked<RuntimeVersion> minimumVersion;
+    Marked<RuntimeVersion> maximumVersion;
     ArgumentList arguments;
     std::unique_ptr<SplashWindow> splashWindow;
     std::mutex splashWindowLock;  // serialises closeSplashWindow
     // Written by the splash thread, read by every thread that shows a box.
     std::atomic<platform::WindowHandle> messageOwnerWindow{nullptr};
-    bool isService = false;
-    bool favorJdk = false;
-    bool favorJre = false;
-    bool searchBothKinds = true;
-    bool allowJRockit = false;
-    bool allowSun = true;
-    bool allowIbm = false;
-    bool favorJRockit = false;
-    bool favorSun = true;
-    bool favorIbm = false;
+    Marked<bool> isService{false};
+    Marked<bool> favorJdk{false};
+    Marked<bool> favorJre{false};
+    Marked<bool> searchBothKinds{true};
+    Marked<bool> allowJRockit{false};
+    Marked<bool> allowSun{true};
+    Marked<bool> allowIbm{false};
+    Marked<bool> favorJRockit{false};
+    Marked<bool> favorSun{true};
+    Marked<bool> favorIbm{false};
     std::wstring productName;
     std::wstring productCode;
     std::wstring upgradeCode;
@@ -272,9 +273,9 @@ public:
     // The settings file's index, shared by its stores; see settingsFileIndex().
     mutable std::shared_ptr<SettingsFileIndex> sharedSettingsIndex;
     VmOptionList vmOptions;
-    std::vector<std::wstring> preferredVersions;
-    std::wstring jrePath;
-    std::wstring libraryPath;
+    Marked<std::vector<std::wstring>> preferredVersions;
+    Marked<std::wstring> jrePath;
+    Marked<std::wstring> libraryPath;
     std::wstring instanceName;  // the executable path, each backslash made "_"
     platform::SharedView instanceBlock;  // this process's view of the SingleInstanceBlock
     platform::SharedMemory instanceMapping;
@@ -284,26 +285,26 @@ public:
     platform::Mutex instanceTurn;  // first instance: the turn that second instances take
     bool isFirstInstance = false;
     bool singleInstance = false;
-    std::wstring outputFile;
-    std::wstring errorFile;
-    bool appendOutput = false;
-    bool appendError = false;
-    std::wstring systemPath;
-    std::wstring extraArguments;
-    std::wstring pairedExecutable;
-    bool waitForPairedExecutable = false;
-    bool failureCheck = false;
+    Marked<std::wstring> outputFile;
+    Marked<std::wstring> errorFile;
+    Marked<bool> appendOutput{false};
+    Marked<bool> appendError{false};
+    Marked<std::wstring> systemPath;
+    Marked<std::wstring> extraArguments;
+    Marked<std::wstring> pairedExecutable;
+    Marked<bool> waitForPairedExecutable{false};
+    Marked<bool> failureCheck{false};
     // main, or the main class's static initialiser, left an exception: the
     // console form then ends with 1. Written on the VM thread before it ends.
     bool applicationException = false;
     bool overrideWorkingDir = false;
-    std::int64_t vmThreadStackSize = 0;
+    Marked<std::int64_t> vmThreadStackSize{0};
     PendingCall nativeSplashClose;  // the native splash library's SplashClose
     platform::Event mainStartedEvent;  // created by the single-instance channel
-    bool usePairedExecutable = false;
+    Marked<bool> usePairedExecutable{false};
     // The chosen runtime is an IBM one: after main its VM thread waits for
     // the VM to end the process.
-    bool ibmRuntime = false;
+    Marked<bool> ibmRuntime{false};
     // "Startup Cache" of [Java Runtime Environment] is ‹Yes› in any case.
     bool startupCacheRequested = false;
     RuntimeVersion registryRuntimeVersion;  // unset unless the registry chose the runtime

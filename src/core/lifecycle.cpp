@@ -46,7 +46,7 @@ bool Launcher::initialise() {
 }
 
 std::int32_t Launcher::run() {
-    if (usePairedExecutable) return runPairedExecutable();
+    if (usePairedExecutable.value) return runPairedExecutable();
     if (singleInstance && !isFirstInstance) return waitForAnswer();
 
     if (!checkModuleSupport()) {
@@ -97,14 +97,11 @@ std::int32_t Launcher::runPairedExecutable() {
     closeInstanceChannel();
     // A console launcher's pair reads and writes where it does.
     auto child = platform::ChildProcess::start(
-        pairedExecutable, platform::commandLine(),
+        pairedExecutable.value, platform::commandLine(),
         form == LauncherForm::Console ? platform::ChildStreams::Ours : platform::ChildStreams::Default);
-    if (record.enabled())
-        record.note("paired executable",
-                    {RecordFact::setting("path", pairedExecutable, record.isEmbedded(L"Application", L"Pair Product")),
-                     {"started", child.started()},
-                     {"waits", waitForPairedExecutable}});
-    if (!waitForPairedExecutable) {
+    record.note("paired executable",
+                {{"path", pairedExecutable}, {"started", child.started()}, {"waits", waitForPairedExecutable}});
+    if (!waitForPairedExecutable.value) {
         child.abandon();  // the child runs on; its handles go with this process
         exitReason = "paired-executable-started";
         return 0;

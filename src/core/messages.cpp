@@ -58,12 +58,12 @@ std::wstring formatMessage(const std::wstring& pattern, const std::wstring& firs
     return format(pattern, {&first, &second}, std::nullopt);
 }
 
-void showErrorText(const MessageOwner& owner, MessageId id, const std::wstring& text) {
+void showErrorText(const MessageOwner& owner, MessageId id, const Marked<std::wstring>& text) {
     owner.record->note("message", {{"id", static_cast<unsigned>(id)}, {"text", text}});
     if (owner.form == LauncherForm::Console)
-        platform::writeStandardError(errorLine(text));
+        platform::writeStandardError(errorLine(text.value));
     else
-        platform::showErrorBox(owner.window, text);
+        platform::showErrorBox(owner.window, text.value);
 }
 
 std::wstring errorLine(std::wstring text) {
@@ -71,12 +71,13 @@ std::wstring errorLine(std::wstring text) {
     return text;
 }
 
-void showErrorMessage(const MessageOwner& owner, MessageId id) { showErrorText(owner, id, loadMessage(id)); }
+void showErrorMessage(const MessageOwner& owner, MessageId id) { showErrorText(owner, id, Marked(loadMessage(id))); }
 
-void showErrorMessage(const MessageOwner& owner, MessageId pattern, const std::wstring& text) {
-    showErrorText(owner, pattern, formatMessage(loadMessage(pattern), text));
+void showErrorMessage(const MessageOwner& owner, MessageId pattern, const Marked<std::wstring>& text) {
+    const auto format = [&](const std::wstring& argument) { return formatMessage(loadMessage(pattern), argument); };
+    showErrorText(owner, pattern, text.map(format));
 }
 
 void showErrorMessage(const MessageOwner& owner, MessageId pattern, const std::wstring& text, std::int32_t number) {
-    showErrorText(owner, pattern, formatMessage(loadMessage(pattern), text, number));
+    showErrorText(owner, pattern, Marked(formatMessage(loadMessage(pattern), text, number)));
 }

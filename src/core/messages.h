@@ -71,9 +71,10 @@ struct MessageOwner {
 };
 
 // MessageBoxW(owner, text, null caption, MB_OK | MB_ICONERROR), the text
-// being message id as it was formatted; the record notes both. The console
-// form writes the text to standard error instead (errorLine).
-void showErrorText(const MessageOwner& owner, MessageId id, const std::wstring& text);
+// being message id as it was formatted; the record notes both, but for a
+// text made of embedded settings, of which it keeps the id alone. The
+// console form writes the text to standard error instead (errorLine).
+void showErrorText(const MessageOwner& owner, MessageId id, const Marked<std::wstring>& text);
 
 // The text as one line of standard error: with a line feed after it unless
 // it ends with one already, as several messages of the catalogue do.
@@ -81,6 +82,7 @@ void showErrorText(const MessageOwner& owner, MessageId id, const std::wstring& 
 
 // A message without arguments (209, 210, 216), shown as the catalogue has it.
 void showErrorMessage(const MessageOwner& owner, MessageId id);
-// The two shapes of a formatted error, each shown in one box.
-void showErrorMessage(const MessageOwner& owner, MessageId format, const std::wstring& text);
+// The two shapes of a formatted error, each shown in one box; the text made
+// of the argument carries its mark.
+void showErrorMessage(const MessageOwner& owner, MessageId format, const Marked<std::wstring>& text);
 void showErrorMessage(const MessageOwner& owner, MessageId format, const std::wstring& text, std::int32_t number);

@@ -4,16 +4,18 @@
 #include "platform/files.h"
 
 void Launcher::checkJvmArchitecture() {
-    usePairedExecutable = false;
+    usePairedExecutable = Marked(false);
     // Without a paired executable there is nothing else to run a 32-bit
     // runtime with; the 32-bit launcher runs one itself.
-    if (pairedExecutable.empty() || kThirtyTwoBitLauncher) {
+    if (pairedExecutable.value.empty() || kThirtyTwoBitLauncher) {
         record.note("architecture check", {{"library", jvmLibraryPath}, {"checked", false},
                                            {"reason", kThirtyTwoBitLauncher ? "32-bit-launcher" : "no-paired-executable"}});
         return;
     }
-    usePairedExecutable = isI386Library(jvmLibraryPath);
-    record.note("architecture check", {{"library", jvmLibraryPath}, {"checked", true},
+    // Whether the check is made at all tells that "Pair Product" is set.
+    usePairedExecutable = madeOf(isI386Library(jvmLibraryPath.value), jvmLibraryPath, pairedExecutable);
+    record.note("architecture check", {{"library", jvmLibraryPath},
+                                       {"checked", madeOf(true, pairedExecutable)},
                                        {"32-bit", usePairedExecutable}});
 }
 

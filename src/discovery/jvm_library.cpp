@@ -2,6 +2,7 @@
 
 #include "platform/files.h"
 #include "platform/pe_image.h"
+#include "vmoptions/path_rules.h"
 
 #include <array>
 
@@ -59,7 +60,7 @@ std::wstring resolveJvmLibrary(const std::wstring& javaHome, JvmType type, bool&
 bool isJavaRuntimeFolder(const std::wstring& folder) { return platform::pathExists(folder + L"bin\\java.dll"); }
 
 std::wstring withTrailingSeparator(std::wstring path) {
-    if (!path.empty() && path.back() != L'\\') path += L'\\';
+    if (!path.empty() && !isPathSeparator(path.back())) path += L'\\';
     return path;
 }
 

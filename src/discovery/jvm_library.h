@@ -20,7 +20,7 @@
 // Whether folder + "bin\java.dll" exists.
 [[nodiscard]] bool isJavaRuntimeFolder(const std::wstring& folder);
 
-// The text with "\" appended unless it is empty or ends with one.
+// The text with "\" appended unless it is empty or ends with a separator.
 [[nodiscard]] std::wstring withTrailingSeparator(std::wstring path);
 
 // Whether this is the 32-bit build, launcher32.exe: the paired executable of

@@ -23,8 +23,9 @@ void Launcher::tellMissingRuntime(const std::wstring& message) const {
     // the next start reads "JRE Path" from first; named as the system reads
     // it, since a product without name or code leaves empty folders in the
     // per-user file's path.
-    const std::vector<std::wstring> files = runtimeFolderSettingsFiles(false);
-    const std::wstring settingsFile = files.empty() ? std::wstring() : platform::fullPathName(files.front());
+    // It is the executable's own, never the paired executable's.
+    const std::vector<Marked<std::wstring>> files = runtimeFolderSettingsFiles(false);
+    const std::wstring settingsFile = files.empty() ? std::wstring() : platform::fullPathName(files.front().value);
     const std::wstring hint =
         settingsFile.empty() ? std::wstring() : formatMessage(loadMessage(MessageId::RuntimePathHint), settingsFile);
     record.note("missing runtime", {{"told", "standard-error"},

@@ -5,6 +5,7 @@
 
 #include "config/settings_file.h"
 #include "config/settings_paths.h"
+#include "discovery/java_home_vm.h"
 #include "discovery/missing_runtime_dialog.h"
 #include "discovery/runtime_requirement.h"
 #include "platform/full_path.h"
@@ -12,22 +13,27 @@
 #include <vector>
 
 bool Launcher::chooseRuntimeInDialog() {
-    std::wstring message = missingRuntimeMessage(jvmType, minimumVersion, maximumVersion);
-    record.note("message", {{"id", static_cast<unsigned>(missingRuntimeMessageId(jvmType))}, {"text", message}});
+    const Marked<std::wstring> message =
+        madeOf(missingRuntimeMessage(jvmType.value, minimumVersion.value, maximumVersion.value), jvmType,
+               minimumVersion, maximumVersion);
+    record.note("message", {{"id", static_cast<unsigned>(missingRuntimeMessageId(jvmType.value))}, {"text", message}});
     if (form == LauncherForm::Console) {
-        tellMissingRuntime(message);
+        tellMissingRuntime(message.value);
         return false;
     }
-    MissingRuntimeDialog dialog(std::move(message), jvmType, record);
+    MissingRuntimeDialog dialog(message.value, jvmType.value, record);
     if (!dialog.show()) {
         record.note("missing-runtime dialog", {{"result", "cancelled"}});
         return false;
     }
-    jvmLibraryPath = dialog.chosenJvmLibrary;
+    jvmLibraryPath = Marked(dialog.chosenJvmLibrary);
     registryRuntimeVersion = {};  // its version is the chosen folder's own
-    record.note("missing-runtime dialog", {{"result", "ok"}, {"folder", dialog.chosenFolder}, {"library", jvmLibraryPath}});
+    record.note("missing-runtime dialog",
+                {{"result", "ok"}, {"folder", dialog.chosenFolder}, {"library", jvmLibraryPath}});
     checkJvmArchitecture();
-    record.note("runtime chosen", {{"source", "dialog"}, {"library", jvmLibraryPath},
+    // The settings' own IBM rule stands in ibmRuntime for a folder that does not tell.
+    ibmRuntime = ibmRuntimeOfHome(Marked(dialog.chosenFolder), ibmRuntime);
+    record.note("runtime chosen", {{"source", "dialog"}, {"library", jvmLibraryPath}, {"ibm", ibmRuntime},
                                    {"paired-executable", usePairedExecutable}});
     saveRuntimeFolder(dialog.chosenFolder);
     return true;
@@ -35,33 +41,36 @@ bool Launcher::chooseRuntimeInDialog() {
 
 void Launcher::saveRuntimeFolder(const std::wstring& folder) const {
     for (const auto& file : runtimeFolderSettingsFiles(true)) {
-        const bool written = ProfileSettingsFile(file).writeValue(L"Java Runtime Environment", L"JRE Path", folder);
+        const bool written =
+            ProfileSettingsFile(file.value).writeValue(L"Java Runtime Environment", L"JRE Path", folder);
         record.note("runtime folder saved", {{"file", file}, {"written", written}});
     }
 }
 
-std::vector<std::wstring> Launcher::runtimeFolderSettingsFiles(bool createFolders) const {
-    std::vector<std::wstring> files;
+std::vector<Marked<std::wstring>> Launcher::runtimeFolderSettingsFiles(bool createFolders) const {
+    std::vector<Marked<std::wstring>> files;
     const auto executable = executablePath(messageOwner());
     if (!executable) return files;
     const auto settingsFile = settingsFilePathFor(*executable);
     if (!settingsFile) return files;
 
-    if (isService) {
+    if (isService.value) {
         // Shared by all users: the settings files beside the executables.
-        files.push_back(*settingsFile);
+        files.push_back(Marked(*settingsFile));
         // A relative "Pair Product" names a program in the current directory,
         // where it is started; its settings file lies beside it there. A name
         // without "." has none: a "." of a folder on the way does not count.
-        if (!pairedExecutable.empty()) {
-            const std::wstring paired = platform::fullPathName(pairedExecutable);
+        if (!pairedExecutable.value.empty()) {
+            const std::wstring paired = platform::fullPathName(pairedExecutable.value);
             if (fileNameHasDot(paired))
-                if (const auto file = settingsFilePathFor(paired)) files.push_back(*file);
+                if (const auto file = settingsFilePathFor(paired)) files.push_back(madeOf(*file, pairedExecutable));
         }
     } else {
-        files.push_back(perUserSettingsFilePath(*executable, productName, productCode, createFolders));
-        if (!pairedExecutable.empty())
-            files.push_back(perUserSettingsFilePath(pairedExecutable, productName, productCode, createFolders));
+        files.push_back(Marked(perUserSettingsFilePath(*executable, productName, productCode, createFolders)));
+        if (!pairedExecutable.value.empty())
+            files.push_back(madeOf(
+                perUserSettingsFilePath(pairedExecutable.value, productName, productCode, createFolders),
+                pairedExecutable));
     }
     return files;
 }

@@ -11,7 +11,7 @@ using platform::RegistryRoot;
 constexpr RuntimeRegistryKey javaSoftStyle(std::wstring_view path, KindRule kind, ProviderFamily family,
                                            bool runtimeInJreFolder = false, bool favorServerTestedAsDefault = false) {
     return {RegistryRoot::LocalMachine, path, kind, family, {}, L"JavaHome", runtimeInJreFolder,
-            favorServerTestedAsDefault, false};
+            favorServerTestedAsDefault, false, false};
 }
 
 constexpr std::array kClassicKeys{
@@ -25,27 +25,38 @@ constexpr std::array kClassicKeys{
     javaSoftStyle(L"Software\\IBM\\Java2 Runtime Environment\\", KindRule::Jre, ProviderFamily::Ibm),
 };
 
-// Since Java 9 most runtimes register under their vendor's own key only.
+// Since Java 9 most runtimes register under their vendor's own key only,
+// each in the layout its installer writes.
 struct VendorKey {
     std::wstring_view path;
     KindRule kind;
     ProviderFamily family;
     std::wstring_view homeSubkey;
     std::wstring_view homeValue;
+    bool versionInValues = false;
 };
 
-constexpr std::array<VendorKey, 11> kVendorKeys{{
+constexpr std::array<VendorKey, 15> kVendorKeys{{
     {L"Software\\Eclipse Adoptium\\JDK\\", KindRule::Jdk, ProviderFamily::Sun, L"\\hotspot\\MSI", L"Path"},
     {L"Software\\Eclipse Adoptium\\JRE\\", KindRule::Jre, ProviderFamily::Sun, L"\\hotspot\\MSI", L"Path"},
+    // The first Temurin installers, July to September 2021.
+    {L"Software\\Eclipse Foundation\\JDK\\", KindRule::Jdk, ProviderFamily::Sun, L"\\hotspot\\MSI", L"Path"},
+    {L"Software\\Eclipse Foundation\\JRE\\", KindRule::Jre, ProviderFamily::Sun, L"\\hotspot\\MSI", L"Path"},
     {L"Software\\AdoptOpenJDK\\JDK\\", KindRule::Jdk, ProviderFamily::Sun, L"\\hotspot\\MSI", L"Path"},
     {L"Software\\AdoptOpenJDK\\JDK\\", KindRule::Jdk, ProviderFamily::Ibm, L"\\openj9\\MSI", L"Path"},
+    // AdoptOpenJDK installers before March 2019, without the VM's level.
+    {L"Software\\AdoptOpenJDK\\JDK\\", KindRule::Jdk, ProviderFamily::Sun, L"\\MSI", L"Path"},
     {L"Software\\AdoptOpenJDK\\JRE\\", KindRule::Jre, ProviderFamily::Sun, L"\\hotspot\\MSI", L"Path"},
     {L"Software\\AdoptOpenJDK\\JRE\\", KindRule::Jre, ProviderFamily::Ibm, L"\\openj9\\MSI", L"Path"},
     {L"Software\\Microsoft\\JDK\\", KindRule::Jdk, ProviderFamily::Sun, L"\\hotspot\\MSI", L"Path"},
     {L"Software\\Semeru\\JDK\\", KindRule::Jdk, ProviderFamily::Ibm, L"\\openj9\\MSI", L"Path"},
     {L"Software\\Semeru\\JRE\\", KindRule::Jre, ProviderFamily::Ibm, L"\\openj9\\MSI", L"Path"},
-    {L"Software\\Azul Systems\\Zulu\\", KindRule::JreWhenNameEndsInJre, ProviderFamily::Sun, {}, L"InstallationPath"},
-    {L"Software\\BellSoft\\Liberica\\", KindRule::FromNamePrefix, ProviderFamily::Sun, {}, L"InstallationPath"},
+    {L"Software\\Azul Systems\\Zulu\\", KindRule::JreWhenNameEndsInJre, ProviderFamily::Sun, {}, L"InstallationPath",
+     true},
+    // Azul's 32-bit installer.
+    {L"Software\\Azul Systems\\Zulu 32-bit\\", KindRule::JreWhenNameEndsInJre, ProviderFamily::Sun, {},
+     L"InstallationPath", true},
+    {L"Software\\BellSoft\\Liberica\\", KindRule::FromNamePrefix, ProviderFamily::Sun, {}, L"InstallationPath", true},
 }};
 
 std::vector<RuntimeRegistryKey> allKeys() {
@@ -53,7 +64,7 @@ std::vector<RuntimeRegistryKey> allKeys() {
     for (const RegistryRoot root : {RegistryRoot::LocalMachine, RegistryRoot::CurrentUser})
         for (const auto& vendor : kVendorKeys)
             keys.push_back({root, vendor.path, vendor.kind, vendor.family, vendor.homeSubkey, vendor.homeValue,
-                            false, false, true});
+                            false, false, true, vendor.versionInValues});
     return keys;
 }
 

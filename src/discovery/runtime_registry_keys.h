@@ -25,13 +25,16 @@ struct RuntimeRegistryKey {
     std::wstring_view path;        // ends with "\"
     KindRule kind;
     ProviderFamily family;
-    std::wstring_view homeSubkey;  // below the runtime's subkey: empty, or "\hotspot\MSI"
+    std::wstring_view homeSubkey;  // below the runtime's subkey: empty, "\MSI" or "\hotspot\MSI"
     std::wstring_view homeValue;   // the value that holds the Java home
     bool runtimeInJreFolder;       // the home is the value + "jre\"
     bool favorServerTestedAsDefault;  // a FavorServer type is tested client first
     // A vendor's key: versions named by the release (8.0.392.8 for 1.8), and a
     // JDK 8 that keeps its library under the home's "jre\" folder.
     bool vendorKey;
+    // The installer writes the whole version in values beside the home
+    // (installer_version.h); the subkey's name holds the feature release.
+    bool versionInValues;
 };
 
 // The JavaSoft, JRockit and IBM keys of HKEY_LOCAL_MACHINE, then the keys

@@ -4,6 +4,8 @@
 #include "core/launcher.h"
 
 #include "config/settings_paths.h"
+#include "discovery/installer_version.h"
+#include "discovery/java_home_vm.h"
 #include "discovery/jvm_library.h"
 #include "discovery/runtime_ranking.h"
 #include "platform/full_path.h"
@@ -18,6 +20,49 @@ RuntimeVersion upperBound(const RuntimeVersion& maximum) {
     RuntimeVersion unbounded;
     unbounded.parts = {65535, 65535, 65535, 65535};
     return unbounded;
+}
+
+// A bare drive ("D:") names that drive's current directory to
+// GetFullPathNameW; as a runtime folder it means the drive's root.
+bool isBareDrive(const std::wstring& folder) {
+    if (folder.size() != 2 || folder[1] != L':') return false;
+    const wchar_t letter = static_cast<wchar_t>(folder[0] | 0x20);
+    return letter >= L'a' && letter <= L'z';
+}
+
+// The Java home the settings name: used as written, a relative one taken
+// against the current directory once, so that the library found is the
+// library loaded (a relative library path would be looked for in the
+// launcher's folder first).
+std::wstring settingsFolderHome(const std::wstring& folder) {
+    return withTrailingSeparator(platform::fullPathName(isBareDrive(folder) ? folder + L'\\' : folder));
+}
+
+// A number its installer wrote as REG_DWORD or as a text of digits.
+std::optional<std::uint32_t> numberValue(const platform::RegistryKey& key, const wchar_t* name) {
+    if (const auto number = key.dwordValue(name)) return number;
+    const auto text = key.textValue(name);
+    if (!text || text->empty() || text->size() > 9) return std::nullopt;
+    std::uint32_t number = 0;
+    for (const wchar_t c : *text) {
+        if (c < L'0' || c > L'9') return std::nullopt;
+        number = number * 10 + static_cast<std::uint32_t>(c - L'0');
+    }
+    return number;
+}
+
+// The version of a registered runtime: its subkey's name (one without
+// digits counts as 0.0.0.0), or, under a key whose installer writes the
+// whole version beside the home, what it wrote there.
+RuntimeVersion registeredVersion(const RuntimeRegistryKey& key, const std::wstring& name,
+                                 platform::RegistryView view) {
+    RuntimeVersion version = parseRuntimeVersion(name, 0).version;
+    if (key.vendorKey) version = classicFormOfVendorVersion(version);
+    if (!key.versionInValues) return version;
+    const auto subkey = platform::RegistryKey::openForReading(key.root, std::wstring(key.path) + name, view);
+    const InstallerVersionValues values{subkey.textValue(L"CurrentVersion"), numberValue(subkey, L"MajorVersion"),
+                                        numberValue(subkey, L"MinorVersion"), numberValue(subkey, L"PatchVersion")};
+    return installerVersion(values, version).value_or(version);
 }
 
 // ---- the words of the launch record ----
@@ -42,45 +87,43 @@ std::wstring keyName(const RuntimeRegistryKey& key) {
     return root + std::wstring(key.path);
 }
 
-// A bound or a preferred version taken from the embedded settings is
-// withheld, as the setting itself is.
-RecordFact versionBound(const LaunchRecord& record, const char* name, const wchar_t* key,
-                        const RuntimeVersion& bound) {
-    return record.isEmbedded(L"Java Runtime Environment", key) ? RecordFact::withheld(name, "(embedded)")
-                                                               : RecordFact(name, bound.parts);
-}
-
-RecordFact preferredVersionText(const Launcher& launcher, std::size_t index) {
-    return RecordFact::setting("text", launcher.preferredVersions[index],
-                               launcher.record.isEmbedded(L"Java Runtime Environment", L"Preferred versions"));
+Marked<std::wstring> preferredVersionText(const Launcher& launcher, std::size_t index) {
+    return madeOf(launcher.preferredVersions.value[index], launcher.preferredVersions);
 }
 
 void recordRequirements(const Launcher& launcher) {
     const LaunchRecord& record = launcher.record;
-    record.note("runtime requirements",
-                {versionBound(record, "minimum", L"Minimum Version", launcher.minimumVersion),
-                 versionBound(record, "maximum", L"Maximum Version", upperBound(launcher.maximumVersion)),
-                 {"jvm-type", jvmTypeWord(launcher.jvmType)},
-                 {"both-kinds", launcher.searchBothKinds},
-                 {"favor-jdk", launcher.favorJdk},
-                 {"favor-jre", launcher.favorJre}});
+    const auto minimum = [](const RuntimeVersion& bound) { return bound.parts; };
+    const auto maximum = [](const RuntimeVersion& bound) { return upperBound(bound).parts; };
+    record.note("runtime requirements", {{"minimum", launcher.minimumVersion.map(minimum)},
+                                         {"maximum", launcher.maximumVersion.map(maximum)},
+                                         {"jvm-type", launcher.jvmType.map(jvmTypeWord)},
+                                         {"both-kinds", launcher.searchBothKinds},
+                                         {"favor-jdk", launcher.favorJdk},
+                                         {"favor-jre", launcher.favorJre}});
+    const auto isSet = [](const std::wstring& path) { return !path.empty(); };
     record.note("runtime providers", {{"allow-sun", launcher.allowSun},
                                       {"favor-sun", launcher.favorSun},
                                       {"allow-jrockit", launcher.allowJRockit},
                                       {"favor-jrockit", launcher.favorJRockit},
                                       {"allow-ibm", launcher.allowIbm},
                                       {"favor-ibm", launcher.favorIbm},
-                                      {"paired-executable", !launcher.pairedExecutable.empty()}});
-    for (std::size_t index = 0; index < launcher.preferredVersions.size(); ++index)
-        record.note("preferred version", {{"entry", index + 1}, preferredVersionText(launcher, index)});
+                                      {"paired-executable", launcher.pairedExecutable.map(isSet)}});
+    for (std::size_t index = 0; index < launcher.preferredVersions.value.size(); ++index)
+        record.note("preferred version", {{"entry", index + 1}, {"text", preferredVersionText(launcher, index)}});
 }
 
-void recordChosen(const Launcher& launcher, const char* source, bool serverVm) {
+void recordChosen(const Launcher& launcher, const char* source, const Marked<bool>& serverVm) {
     launcher.record.note("runtime chosen", {{"source", source},
                                             {"library", launcher.jvmLibraryPath},
                                             {"server-vm", serverVm},
                                             {"ibm", launcher.ibmRuntime},
                                             {"paired-executable", launcher.usePairedExecutable}});
+}
+
+// The library found in a folder, or none.
+RecordFact libraryFound(const Marked<std::wstring>& library) {
+    return RecordFact::orNone("library", library.value).withheldIf(library.embedded);
 }
 
 void recordRuntime(const LaunchRecord& record, const RuntimeRegistryKey& key, platform::RegistryView view,
@@ -109,42 +152,42 @@ void recordRanking(const Launcher& launcher, platform::RegistryView view,
     }
     if (choice->preferredEntry)
         record.note("preferred versions", {{"entry", *choice->preferredEntry + 1},
-                                           preferredVersionText(launcher, *choice->preferredEntry),
+                                           {"text", preferredVersionText(launcher, *choice->preferredEntry)},
                                            {"rank", choice->rank + 1}});
-    else if (!launcher.preferredVersions.empty())
+    else if (!launcher.preferredVersions.value.empty())
         record.note("preferred versions", {{"entry", "none-matched"}, {"rank", choice->rank + 1}});
     const RuntimeCandidate& chosen = ranked[choice->rank];
     record.note("registry choice", {{"view", viewWord(view)}, {"rank", choice->rank + 1},
                                     {"version", chosen.version.parts}, {"home", chosen.javaHome}});
 }
 
+// The runtime is taken: whether it is an IBM one is told by its home,
+// wherever it was found; where the home tells nothing, by its registry key,
+// or, of a runtime found elsewhere, by settings that admit nothing else.
+bool takeRuntime(Launcher& launcher, const Marked<std::wstring>& home, const char* source,
+                 const Marked<bool>& serverVm, const Marked<bool>& ibmOtherwise) {
+    launcher.ibmRuntime = ibmRuntimeOfHome(home, ibmOtherwise);
+    if (launcher.record.enabled()) recordChosen(launcher, source, serverVm);
+    return true;
+}
+
 } // namespace
 
 bool Launcher::findJavaRuntime() {
-    bool serverVm = false;
-    // Whether the runtime is an IBM one is known from its registry key; of a
-    // runtime found anywhere else only when the settings admit nothing else.
-    const bool onlyIbmAdmitted = allowIbm && !allowSun && !allowJRockit;
+    const Marked<bool> onlyIbmAdmitted = madeOf(allowIbm.value && !allowSun.value && !allowJRockit.value, allowIbm,
+                                                allowSun, allowJRockit);
     ibmRuntime = onlyIbmAdmitted;
     if (record.enabled()) recordRequirements(*this);
 
-    // The folder named in the settings, used as written and not checked
-    // against the version bounds. A relative one is taken against the
-    // current directory, once, so that the library found is the library
-    // loaded: a relative library path would be looked for in the launcher's
-    // folder first.
-    if (!jrePath.empty()) {
-        const std::wstring home = withTrailingSeparator(platform::fullPathName(jrePath));
-        jvmLibraryPath = resolveJvmLibrary(home, jvmType, serverVm);
-        if (record.enabled()) {
-            const bool embedded = record.isEmbedded(L"Java Runtime Environment", L"JRE Path");
-            record.note("runtime search", {{"step", "jre-path"}, RecordFact::setting("home", home, embedded),
-                                           RecordFact::orNone("library", jvmLibraryPath)});
-        }
-        if (!jvmLibraryPath.empty()) {
+    // The folder named in the settings, not checked against the version bounds.
+    if (!jrePath.value.empty()) {
+        const Marked<std::wstring> home = jrePath.map(settingsFolderHome);
+        bool serverVm = false;
+        jvmLibraryPath = madeOf(resolveJvmLibrary(home.value, jvmType.value, serverVm), home);
+        record.note("runtime search", {{"step", "jre-path"}, {"home", home}, libraryFound(jvmLibraryPath)});
+        if (!jvmLibraryPath.value.empty()) {
             checkJvmArchitecture();
-            recordChosen(*this, "jre-path", serverVm);
-            return true;
+            return takeRuntime(*this, home, "jre-path", madeOf(serverVm, home), onlyIbmAdmitted);
         }
     } else {
         record.note("runtime search", {{"step", "jre-path"}, {"home", "not-set"}});
@@ -157,29 +200,33 @@ bool Launcher::findJavaRuntime() {
         const auto separator = executable->rfind(L'\\');
         if (separator != std::wstring::npos) {
             const std::wstring folder = executable->substr(0, separator + 1);
+            // The 32-bit launcher passes over a 64-bit runtime there.
             bool runtimeThere = false;
+            bool serverVm = false;
+            std::wstring chosenHome;
             for (const std::wstring& home : {folder, folder + L"jre64\\"}) {
                 if (!isJavaRuntimeFolder(home)) continue;
                 runtimeThere = true;
-                jvmLibraryPath = resolveJvmLibrary(home, jvmType, serverVm);
-                const bool passedOver =
-                    kThirtyTwoBitLauncher && !jvmLibraryPath.empty() && isOtherArchitectureLibrary(jvmLibraryPath);
+                jvmLibraryPath = Marked(resolveJvmLibrary(home, jvmType.value, serverVm));
+                const bool passedOver = kThirtyTwoBitLauncher && !jvmLibraryPath.value.empty() &&
+                                        isOtherArchitectureLibrary(jvmLibraryPath.value);
                 if (passedOver)
                     record.note("runtime search", {{"step", "executable-folder"}, {"folder", folder}, {"home", home},
                                                    {"library", jvmLibraryPath}, {"passed-over", "wrong-architecture"}});
                 else
                     record.note("runtime search", {{"step", "executable-folder"}, {"folder", folder}, {"home", home},
-                                                   RecordFact::orNone("library", jvmLibraryPath)});
-                if (!passedOver) break;
-                jvmLibraryPath.clear();
+                                                   libraryFound(jvmLibraryPath)});
+                if (!passedOver) {
+                    chosenHome = home;
+                    break;
+                }
+                jvmLibraryPath = Marked<std::wstring>();
             }
             if (!runtimeThere)
                 record.note("runtime search",
                             {{"step", "executable-folder"}, {"folder", folder}, {"home", "none"}, {"library", "none"}});
-            if (!jvmLibraryPath.empty()) {
-                recordChosen(*this, "executable-folder", serverVm);
-                return true;
-            }
+            if (!jvmLibraryPath.value.empty())
+                return takeRuntime(*this, Marked(chosenHome), "executable-folder", Marked(serverVm), onlyIbmAdmitted);
         }
     }
 
@@ -191,11 +238,10 @@ bool Launcher::findJavaRuntime() {
         recordUnsearchedView(platform::RegistryView::ThirtyTwoBit,
                              kThirtyTwoBitLauncher ? "searched-as-native" : "64-bit-view-chose");
     if (!home.empty()) {
-        jvmLibraryPath = resolveJvmLibrary(home, jvmType, serverVm);
-        if (!jvmLibraryPath.empty()) {
-            recordChosen(*this, "registry", serverVm);
-            return true;
-        }
+        bool serverVm = false;
+        jvmLibraryPath = Marked(resolveJvmLibrary(home, jvmType.value, serverVm));
+        if (!jvmLibraryPath.value.empty())
+            return takeRuntime(*this, Marked(home), "registry", Marked(serverVm), ibmRuntime);
         record.note("runtime search", {{"step", "registry"}, {"home", home}, {"library", "none"}});
     }
 
@@ -204,13 +250,14 @@ bool Launcher::findJavaRuntime() {
 }
 
 RuntimeFilter Launcher::runtimeFilter() const {
-    return {favorJdk, favorJre, searchBothKinds, allowJRockit, allowSun, allowIbm, favorJRockit, favorSun, favorIbm};
+    return {favorJdk.value, favorJre.value,     searchBothKinds.value, allowJRockit.value, allowSun.value,
+            allowIbm.value, favorJRockit.value, favorSun.value,        favorIbm.value};
 }
 
 std::wstring Launcher::searchRegistry(platform::RegistryView view) {
     // A 32-bit runtime can only be run by the paired executable. The 32-bit
     // launcher has searched this view already: it is its native one.
-    if (view == platform::RegistryView::ThirtyTwoBit && (pairedExecutable.empty() || kThirtyTwoBitLauncher)) {
+    if (view == platform::RegistryView::ThirtyTwoBit && (pairedExecutable.value.empty() || kThirtyTwoBitLauncher)) {
         if (record.enabled())
             recordUnsearchedView(view, kThirtyTwoBitLauncher ? "searched-as-native" : "no-paired-executable");
         return {};
@@ -225,7 +272,8 @@ std::wstring Launcher::searchRegistry(platform::RegistryView view) {
         else if (record.enabled())
             recordUnsearchedKey(key, view, isFamilySearched(key.family, filter) ? "kind" : "provider");
     }
-    const auto choice = rankAndChoose(runtimeCandidates, {searchBothKinds, jvmType, preferredVersions});
+    const auto choice =
+        rankAndChoose(runtimeCandidates, {searchBothKinds.value, jvmType.value, preferredVersions.value});
     if (record.enabled()) recordRanking(*this, view, runtimeCandidates, choice);
     if (!choice) {
         runtimeCandidates.clear();
@@ -233,8 +281,9 @@ std::wstring Launcher::searchRegistry(platform::RegistryView view) {
     }
     const RuntimeCandidate selected = runtimeCandidates[choice->rank];
     runtimeCandidates.clear();
-    if (view == platform::RegistryView::ThirtyTwoBit) usePairedExecutable = true;
-    ibmRuntime = selected.family == ProviderFamily::Ibm;
+    // A runtime of that view is run by the paired executable.
+    if (view == platform::RegistryView::ThirtyTwoBit) usePairedExecutable = madeOf(true, pairedExecutable);
+    ibmRuntime = Marked(selected.family == ProviderFamily::Ibm);
     registryRuntimeVersion = selected.version;
     return selected.javaHome;
 }
@@ -255,17 +304,15 @@ void Launcher::collectCandidates(const RuntimeRegistryKey& key, platform::Regist
             record.note("registry key", {{"key", keyName(key)}, {"view", viewWord(view)}, {"found", false}});
     }
     const RuntimeFilter filter = runtimeFilter();
-    const RuntimeVersion maximum = upperBound(maximumVersion);
+    const RuntimeVersion maximum = upperBound(maximumVersion.value);
     for (const auto& name : names) {
-        // A name without digits counts as version 0.0.0.0.
-        RuntimeVersion version = parseRuntimeVersion(name, 0).version;
-        if (key.vendorKey) version = classicFormOfVendorVersion(version);
+        const RuntimeVersion version = registeredVersion(key, name, view);
         const auto kind = runtimeKindOf(key, name);
         if (!kind || !isKindSearched(*kind, filter)) {
             if (record.enabled()) recordRuntime(record, key, view, name, version, "kind");
             continue;
         }
-        if (!isWithinBounds(version, minimumVersion, maximum)) {
+        if (!isWithinBounds(version, minimumVersion.value, maximum)) {
             if (record.enabled()) recordRuntime(record, key, view, name, version, "outside-bounds");
             continue;
         }
@@ -299,7 +346,7 @@ RegisteredRuntime Launcher::readCandidate(const RuntimeRegistryKey& key, const s
     runtime.javaHome = withTrailingSeparator(*value);
     if (key.runtimeInJreFolder) runtime.javaHome += L"jre\\";
     const JvmType testedType =
-        key.favorServerTestedAsDefault && jvmType == JvmType::FavorServer ? JvmType::Default : jvmType;
+        key.favorServerTestedAsDefault && jvmType.value == JvmType::FavorServer ? JvmType::Default : jvmType.value;
     std::wstring library = resolveJvmLibrary(runtime.javaHome, testedType, runtime.serverVm);
     // A vendor's JDK 8 keeps its runtime in the home's jre folder.
     if (library.empty() && key.vendorKey) {
@@ -328,11 +375,7 @@ void Launcher::recordUnsearchedKey(const RuntimeRegistryKey& key, platform::Regi
     if (names.empty()) return;
     record.note("registry key", {{"key", keyName(key)}, {"view", viewWord(view)}, {"subkeys", names.size()},
                                  {"searched", false}, {"reason", reason}});
-    for (const auto& name : names) {
-        RuntimeVersion version = parseRuntimeVersion(name, 0).version;
-        if (key.vendorKey) version = classicFormOfVendorVersion(version);
-        recordRuntime(record, key, view, name, version, reason);
-    }
+    for (const auto& name : names) recordRuntime(record, key, view, name, registeredVersion(key, name, view), reason);
 }
 
 void Launcher::recordUnsearchedView(platform::RegistryView view, const char* reason) const {
@@ -340,7 +383,7 @@ void Launcher::recordUnsearchedView(platform::RegistryView view, const char* rea
     // Without a paired executable its runtimes, 32-bit ones, can never be
     // used by the 64-bit launcher. The keys of HKEY_CURRENT_USER are the same
     // in both views and were listed with the native one.
-    if (!pairedExecutable.empty() || kThirtyTwoBitLauncher) return;
+    if (!pairedExecutable.value.empty() || kThirtyTwoBitLauncher) return;
     for (const auto& key : runtimeRegistryKeys())
         if (key.root == platform::RegistryRoot::LocalMachine) recordUnsearchedKey(key, view, "wrong-architecture");
 }

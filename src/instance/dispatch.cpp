@@ -43,7 +43,7 @@ bool serve(JNIEnv* env, const Launcher& launcher, const InstanceRequest& request
     const auto failed = [&](const char* reason) {
         record.note("secondaryMain", {{"thread", request.requestingThreadId}, {"called", false}, {"reason", reason}});
     };
-    jclass mainClass = env->FindClass(toModifiedUtf8(launcher.mainClassName).c_str());
+    jclass mainClass = env->FindClass(toModifiedUtf8(launcher.mainClassName.value).c_str());
     if (!mainClass) {
         failed("main-class-not-found");
         return false;
@@ -91,7 +91,7 @@ std::uint32_t Launcher::dispatchRequest(void* argument) {
     // set once main has started.
     launcher.mainStartedEvent.wait();
     // As the VM thread after main: an IBM runtime keeps its threads attached.
-    const bool detachAtEnd = !launcher.ibmRuntime;
+    const bool detachAtEnd = !launcher.ibmRuntime.value;
     JavaVM* javaVm = launcher.javaVm;
     if (!javaVm) {
         launcher.record.note("secondaryMain", {{"thread", request->requestingThreadId}, {"called", false},

@@ -84,14 +84,17 @@ bool Launcher::decideInstanceRole() {
 }
 
 bool Launcher::decideInstanceRoleFor(const std::wstring& executable, const std::wstring& settingsFile) {
-    const auto noChannel = [this](const char* reason) {
-        record.note("single instance", {{"role", "none"}, {"reason", reason}});
+    // A reason that restates a setting carries its mark.
+    const auto noChannel = [this](const char* reason, bool embedded = false) {
+        record.note("single instance", {{"role", "none"}, RecordFact("reason", reason).withheldIf(embedded)});
         return true;
     };
     {
         const LayeredSettingsFile settings = openLayeredSettings(settingsFile);
-        if (settings.readValue(kApplicationSection, L"Application Type") == L"service") return noChannel("service");
-        if (settings.readValue(kApplicationSection, L"Single Instance") != L"yes") return noChannel("not-asked-for");
+        const Marked<std::wstring> type = settings.readMarked(kApplicationSection, L"Application Type");
+        if (type.value == L"service") return noChannel("service", type.embedded);
+        const Marked<std::wstring> asked = settings.readMarked(kApplicationSection, L"Single Instance");
+        if (asked.value != L"yes") return noChannel("not-asked-for", asked.embedded);
     }
     singleInstance = true;
     instanceName = instanceNameOf(executable);

@@ -1,9 +1,10 @@
 #pragma once
 // Reading the registry: open a key in one view, list its subkeys, read a text
-// value. The host build has no registry: every key fails to open.
+// or a number value. The host build has no registry: every key fails to open.
 
 #include "platform/handles.h"
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <utility>
@@ -40,6 +41,10 @@ public:
     // nullopt when either query fails or the size is 0. The value's type is
     // not looked at: the text is the data up to its first NUL, or all of it.
     [[nodiscard]] std::optional<std::wstring> textValue(const std::wstring& name) const;
+
+    // RegQueryValueExW of a REG_DWORD value; nullopt for a value of any other
+    // type or one that cannot be read.
+    [[nodiscard]] std::optional<std::uint32_t> dwordValue(const std::wstring& name) const;
 
 private:
     explicit RegistryKey(void* key) noexcept : key_(key) {}

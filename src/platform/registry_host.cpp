@@ -23,4 +23,6 @@ std::vector<std::wstring> RegistryKey::subkeyNames() const { return {}; }
 
 std::optional<std::wstring> RegistryKey::textValue(const std::wstring&) const { return std::nullopt; }
 
+std::optional<std::uint32_t> RegistryKey::dwordValue(const std::wstring&) const { return std::nullopt; }
+
 } // namespace platform

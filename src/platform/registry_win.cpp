@@ -65,4 +65,16 @@ std::optional<std::wstring> RegistryKey::textValue(const std::wstring& name) con
     return data;
 }
 
+std::optional<std::uint32_t> RegistryKey::dwordValue(const std::wstring& name) const {
+    if (!key_) return std::nullopt;
+    DWORD type = 0;
+    DWORD number = 0;
+    DWORD size = sizeof number;
+    if (RegQueryValueExW(static_cast<HKEY>(key_), name.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(&number),
+                         &size) != ERROR_SUCCESS ||
+        type != REG_DWORD || size != sizeof number)
+        return std::nullopt;
+    return number;
+}
+
 } // namespace platform

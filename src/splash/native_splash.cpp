@@ -51,12 +51,19 @@ bool Launcher::startSplash() {
         return true;
     }
     if (isYesInAnyCase(preferNative)) {
-        const std::wstring library = nativeSplashLibraryPath(jvmLibraryPath, kNativeSplashLibrary);
-        if (library.empty()) {
-            if (record.enabled())
-                record.note("native splash",
-                            {{"library", nativeSplashLibraryCandidate(jvmLibraryPath, kNativeSplashLibrary)},
-                             {"started", false}, {"reason", "not-found"}});
+        const auto inRuntime = [](const std::wstring& jvmLibrary) {
+            return nativeSplashLibraryPath(jvmLibrary, kNativeSplashLibrary);
+        };
+        const Marked<std::wstring> library = jvmLibraryPath.map(inRuntime);
+        if (library.value.empty()) {
+            if (record.enabled()) {
+                const auto candidate = [](const std::wstring& jvmLibrary) {
+                    return nativeSplashLibraryCandidate(jvmLibrary, kNativeSplashLibrary);
+                };
+                record.note("native splash", {{"library", jvmLibraryPath.map(candidate)},
+                                              {"started", false},
+                                              {"reason", "not-found"}});
+            }
         } else if (startNativeSplash(library)) {
             record.note("splash", {{"kind", "native"}, {"library", library}, {"image", splashImagePath}});
             return true;
@@ -71,8 +78,9 @@ bool Launcher::startSplash() {
     return true;
 }
 
-bool Launcher::startNativeSplash(const std::wstring& libraryPath) {
-    platform::Library library = platform::Library::loadRuntimeLibrary(libraryPath, runtimeBinFolderOf(jvmLibraryPath));
+bool Launcher::startNativeSplash(const Marked<std::wstring>& libraryPath) {
+    platform::Library library =
+        platform::Library::loadRuntimeLibrary(libraryPath.value, runtimeBinFolderOf(jvmLibraryPath.value));
     if (!library) {
         record.note("native splash", {{"library", libraryPath}, {"started", false}, {"reason", "not-loaded"}});
         return false;

@@ -13,7 +13,7 @@ inline constexpr wchar_t kNativeSplashLibrary[] = L"splashscreen.dll";
 [[nodiscard]] bool isSplashSuppressed(const ArgumentList& arguments);
 
 // Where a runtime keeps the library: the JVM library's path without its
-// last two components (a text without a backslash stays as it is), then a
+// last two components (a text without a separator stays as it is), then a
 // "\" unless it already ends in "\" or "/", then the file name. For
 // <home>\bin\server\jvm.dll that is <home>\bin\<file name>. Empty when
 // nothing is left of the path.

@@ -13,21 +13,22 @@ void reportMissingCreateEntry(const MessageOwner& owner) {
     const std::wstring format = loadMessage(MessageId::WindowsException);
     const std::wstring missing = loadMessage(MessageId::CreateJavaVmMissing);
     const auto error = static_cast<std::int32_t>(platform::lastError());
-    showErrorText(owner, MessageId::WindowsException, formatMessage(format, missing, error));
+    showErrorText(owner, MessageId::WindowsException, Marked(formatMessage(format, missing, error)));
 }
 
 } // namespace
 
-bool Launcher::loadJvmLibrary(const std::wstring& path) {
+bool Launcher::loadJvmLibrary(const Marked<std::wstring>& path) {
     // Whatever it imports comes from its folder, the runtime's bin folder
     // (its C runtime, for one) or the system folder, never from the current
     // directory or the application's folder.
-    platform::Library library = platform::Library::loadRuntimeLibrary(path, runtimeBinFolderOf(path));
+    platform::Library library = platform::Library::loadRuntimeLibrary(path.value, runtimeBinFolderOf(path.value));
     if (!library) {
         const std::wstring format = loadMessage(MessageId::JvmLibraryLoadFailed);
         const auto error = static_cast<std::int32_t>(platform::lastError());
         record.note("jvm library", {{"path", path}, {"loaded", false}, {"error", error}});
-        showErrorText(messageOwner(), MessageId::JvmLibraryLoadFailed, formatMessage(format, path, error));
+        showErrorText(messageOwner(), MessageId::JvmLibraryLoadFailed,
+                      madeOf(formatMessage(format, path.value, error), path));
         return false;
     }
     createJavaVmEntry = reinterpret_cast<CreateJavaVmFunction>(library.symbol("JNI_CreateJavaVM"));

@@ -15,7 +15,7 @@ enum class ClassPresence { Present, Missing, Unknown };
 
 // What the helper is given to start: the class name, the jar's path or the
 // "Main Module" text.
-const std::wstring& startText(const Launcher& launcher) {
+const Marked<std::wstring>& startText(const Launcher& launcher) {
     switch (launcher.launchMode) {
     case LaunchMode::MainJar: return launcher.mainJarPath;
     case LaunchMode::MainModule: return launcher.mainModule;
@@ -29,10 +29,8 @@ void recordRoute(const Launcher& launcher, const char* route, const char* result
     const LaunchRecord& record = launcher.record;
     if (!record.enabled()) return;
     record.note("main class",
-                {{"mode", launchModeWord(launcher.launchMode)},
-                 RecordFact::setting("name", startText(launcher),
-                                     record.isEmbedded(L"Java Runtime Environment", launcher.startSetting)),
-                 {"route", route}, {"result", result}});
+                {{"mode", launchModeWord(launcher.launchMode)}, {"name", startText(launcher)}, {"route", route},
+                 {"result", result}});
 }
 
 // The runtime's launcher helper and its checkAndLoadMain; nothing left
@@ -64,7 +62,7 @@ std::optional<LauncherHelper> findLauncherHelper(const Launcher& launcher) {
 // as the helper ends the process when it cannot use what it was given. Null
 // with the exception still pending when it gave no class.
 jclass callLauncherHelper(Launcher& launcher, const LauncherHelper& helper, jstring what, MessageId id,
-                          std::wstring message) {
+                          Marked<std::wstring> message) {
     JNIEnv* env = launcher.jniEnv;
     const VmEndWatch watch(launcher, VmEnd::Exit, "launcher-helper-gave-up", id, std::move(message));
     auto* mainClass = static_cast<jclass>(env->CallStaticObjectMethod(
@@ -107,7 +105,7 @@ jclass loadThroughHelper(Launcher& launcher, bool& missingReported) {
     JNIEnv* env = launcher.jniEnv;
     const auto helper = findLauncherHelper(launcher);
     if (!helper) return nullptr;
-    std::wstring dotted = launcher.mainClassName;
+    std::wstring dotted = launcher.mainClassName.value;
     std::replace(dotted.begin(), dotted.end(), L'/', L'.');
     jstring name = newJavaString(env, dotted);
     if (!name) {
@@ -128,10 +126,12 @@ jclass loadThroughHelper(Launcher& launcher, bool& missingReported) {
         return nullptr;
     }
     const bool present = presence == ClassPresence::Present;
+    const auto notFound = [](const std::wstring& name) {
+        return formatMessage(loadMessage(MessageId::MainClassNotFound), name);
+    };
     jclass mainClass = callLauncherHelper(
         launcher, *helper, name, present ? MessageId::MainMethodMissing : MessageId::MainClassNotFound,
-        present ? loadMessage(MessageId::MainMethodMissing)
-                : formatMessage(loadMessage(MessageId::MainClassNotFound), launcher.mainClassName));
+        present ? Marked(loadMessage(MessageId::MainMethodMissing)) : launcher.mainClassName.map(notFound));
     if (!mainClass) env->ExceptionClear();
     return mainClass;
 }
@@ -141,7 +141,7 @@ jclass loadThroughHelper(Launcher& launcher, bool& missingReported) {
 // once the user has been told why there is no class.
 jclass loadThroughHelperAlone(Launcher& launcher) {
     JNIEnv* env = launcher.jniEnv;
-    const std::wstring& what = startText(launcher);
+    const Marked<std::wstring>& what = startText(launcher);
     const auto failed = [&](const char* result) -> jclass {
         recordRoute(launcher, "launcher-helper", result);
         if (exceptionPending(env)) env->ExceptionDescribe();
@@ -154,10 +154,13 @@ jclass loadThroughHelperAlone(Launcher& launcher) {
                          firstJavaReleaseWith(launcher.launchMode));
         return nullptr;
     }
-    jstring text = newJavaString(env, what);
+    jstring text = newJavaString(env, what.value);
     if (!text) return failed("name-not-made");
-    jclass mainClass = callLauncherHelper(launcher, *helper, text, MessageId::MainClassLoadFailed,
-                                          formatMessage(loadMessage(MessageId::MainClassLoadFailed), what));
+    const auto cannotLoad = [](const std::wstring& name) {
+        return formatMessage(loadMessage(MessageId::MainClassLoadFailed), name);
+    };
+    jclass mainClass =
+        callLauncherHelper(launcher, *helper, text, MessageId::MainClassLoadFailed, what.map(cannotLoad));
     if (!mainClass) return failed("no-class");
     return mainClass;
 }
@@ -184,8 +187,8 @@ std::wstring slashNameOf(JNIEnv* env, jclass type) {
 // FindClass with the slash-form name, as modified UTF-8 from the VM itself.
 jclass loadDirectly(const Launcher& launcher) {
     JNIEnv* env = launcher.jniEnv;
-    const std::wstring& mainClassName = launcher.mainClassName;
-    jstring name = newJavaString(env, mainClassName);
+    const Marked<std::wstring>& mainClassName = launcher.mainClassName;
+    jstring name = newJavaString(env, mainClassName.value);
     if (!name) {
         recordRoute(launcher, "find-class", "name-not-made");
         showErrorMessage(launcher.messageOwner(), MessageId::MainClassLoadFailed, mainClassName);
@@ -228,7 +231,7 @@ void onApplicationException(Launcher& launcher, jthrowable exception) {
         return;
     }
     launcher.record.note("exception", {{"left-by", "the-application"}, {"failure-check", launcher.failureCheck}});
-    if (launcher.failureCheck && launcher.showExceptionDialog(exception)) (void)launcher.callSystemExit();
+    if (launcher.failureCheck.value && launcher.showExceptionDialog(exception)) (void)launcher.callSystemExit();
 }
 
 // GetStaticMethodID of main, which also initialises a class the helper
@@ -261,7 +264,7 @@ bool callMain(Launcher& launcher) {
     if (launcher.launchMode != LaunchMode::MainClass) {
         mainClass = loadThroughHelperAlone(launcher);
         if (!mainClass) return false;
-        launcher.mainClassName = slashNameOf(env, mainClass);
+        launcher.mainClassName = madeOf(slashNameOf(env, mainClass), startText(launcher));
     } else {
         if (launcher.findBootClassEntry) {
             bool missingReported = false;
@@ -302,8 +305,9 @@ bool Launcher::invokeMainClass() {
     }
     // IBM runtimes: the VM thread stays until the VM ends the process. Any
     // other VM waits in the teardown for the application's last thread.
-    if (ibmRuntime) {
-        record.note("vm thread", {{"waits-for", "the-end-of-the-process"}, {"reason", "ibm-runtime"}});
+    if (ibmRuntime.value) {
+        record.note("vm thread", {{"waits-for", "the-end-of-the-process"},
+                                  RecordFact("reason", "ibm-runtime").withheldIf(ibmRuntime.embedded)});
         platform::sleepForever();
     }
     return javaVm->DetachCurrentThread() == JNI_OK;

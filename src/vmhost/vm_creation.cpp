@@ -59,22 +59,22 @@ std::wstring creationFailureReason(jint result) {
 } // namespace
 
 void Launcher::settleVmThreadStackSize() {
-    if (vmThreadStackSize != 0) {
+    if (vmThreadStackSize.value != 0) {
         record.note("vm thread stack", {{"bytes", vmThreadStackSize}, {"from", "-Xss"}});
         return;
     }
     JDK1_1InitArgs defaults{};
     defaults.version = JNI_VERSION_1_1;
     if (defaultInitArgsEntry) (void)defaultInitArgsEntry(&defaults);
-    vmThreadStackSize = defaults.javaStackSize > 0 ? defaults.javaStackSize : 0;
+    vmThreadStackSize = Marked<std::int64_t>(defaults.javaStackSize > 0 ? defaults.javaStackSize : 0);
     record.note("vm thread stack", {{"bytes", vmThreadStackSize},
-                                    {"from", vmThreadStackSize > 0 ? "runtime-default" : "system-default"}});
+                                    {"from", vmThreadStackSize.value > 0 ? "runtime-default" : "system-default"}});
 }
 
 std::int32_t Launcher::runVmThread() {
     settleVmThreadStackSize();
     launchsteps::stamp("vm-thread-stack-size");
-    const std::size_t stackSize = vmThreadStackSize > 0 ? static_cast<std::size_t>(vmThreadStackSize) : 0;
+    const std::size_t stackSize = vmThreadStackSize.value > 0 ? static_cast<std::size_t>(vmThreadStackSize.value) : 0;
     std::uint32_t code = 1;
     if (const platform::Thread thread = platform::Thread::start(&Launcher::vmThreadMain, this, stackSize)) {
         thread.join();
@@ -112,7 +112,7 @@ std::uint32_t Launcher::vmThreadMain(void* argument) {
     auto* launcher = static_cast<Launcher*>(argument);
     if (!launcher || !launcher->createVm() || !launcher->invokeMainClass()) return 1;
     // A service's VM ends on its own thread; the teardown then finds none.
-    if (launcher->isService && launcher->javaVm) {
+    if (launcher->isService.value && launcher->javaVm) {
         launcher->javaVm->DestroyJavaVM();
         launcher->javaVm = nullptr;
     }
@@ -144,7 +144,9 @@ bool Launcher::createVm() {
     std::optional<VmEndWatch> moduleWatch;
     if (launchMode == LaunchMode::MainModule)
         moduleWatch.emplace(*this, VmEnd::Abort, "main-module-not-resolved", MessageId::MainClassLoadFailed,
-                            formatMessage(loadMessage(MessageId::MainClassLoadFailed), mainModule));
+                            mainModule.map([](const std::wstring& module) {
+                                return formatMessage(loadMessage(MessageId::MainClassLoadFailed), module);
+                            }));
     launchsteps::stamp("vm-creation-arguments");
     launchsteps::write();
     const jint result =
@@ -156,8 +158,9 @@ bool Launcher::createVm() {
         javaVm = nullptr;
         jniEnv = nullptr;
         const std::wstring format = loadMessage(MessageId::JniExceptionWithReason);
+        const std::wstring reason = creationFailureReason(result);
         showErrorText(messageOwner(), MessageId::JniExceptionWithReason,
-                      formatMessage(format, loadMessage(MessageId::CreateVmFailed), creationFailureReason(result)));
+                      Marked(formatMessage(format, loadMessage(MessageId::CreateVmFailed), reason)));
         return false;
     }
     redirectStandardStreams();

@@ -11,7 +11,8 @@ namespace {
 std::atomic<const VmEndWatch*> activeWatch{nullptr};
 } // namespace
 
-VmEndWatch::VmEndWatch(const Launcher& launcher, VmEnd end, const char* reason, MessageId id, std::wstring message)
+VmEndWatch::VmEndWatch(const Launcher& launcher, VmEnd end, const char* reason, MessageId id,
+                       Marked<std::wstring> message)
     : launcher_(launcher), end_(end), reason_(reason), id_(id), message_(std::move(message)) {
     activeWatch.store(this);
 }

@@ -21,7 +21,7 @@ public:
     // One watch at a time; the message box is owned by the launcher's
     // message owner window at the time of the end. The reason is the record's
     // word for it.
-    VmEndWatch(const Launcher& launcher, VmEnd end, const char* reason, MessageId id, std::wstring message);
+    VmEndWatch(const Launcher& launcher, VmEnd end, const char* reason, MessageId id, Marked<std::wstring> message);
     ~VmEndWatch();
     VmEndWatch(const VmEndWatch&) = delete;
     VmEndWatch& operator=(const VmEndWatch&) = delete;
@@ -38,5 +38,5 @@ private:
     VmEnd end_;
     const char* reason_;
     MessageId id_;
-    std::wstring message_;
+    Marked<std::wstring> message_;
 };

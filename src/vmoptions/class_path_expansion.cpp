@@ -5,7 +5,7 @@
 #include "vmoptions/path_rules.h"
 
 std::wstring Launcher::launcherDirectory() const {
-    return throughLastBackslash(executablePath(messageOwner()).value_or(std::wstring()));
+    return throughLastSeparator(executablePath(messageOwner()).value_or(std::wstring()));
 }
 
 void Launcher::expandClassPathEntry(const std::wstring& entry, std::wstring& classPath) {

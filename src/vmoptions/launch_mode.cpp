@@ -35,13 +35,13 @@ std::wstring modulePathOption(const std::wstring& entries) {
 
 bool Launcher::checkModuleSupport() const {
     const wchar_t* setting = launchMode == LaunchMode::MainModule ? L"Main Module"
-                             : !modulePath.empty()                ? L"Module Path"
+                             : !modulePath.value.empty()          ? L"Module Path"
                                                                   : nullptr;
     if (!setting) return true;
     // Every runtime since Java 9 keeps its modules in this one file, which a
     // Java 8 runtime does not have; the VM of one would refuse the options
     // and its launcher helper has no module mode.
-    const std::wstring image = javaHomeOf(jvmLibraryPath) + L"\\lib\\modules";
+    const std::wstring image = javaHomeOf(jvmLibraryPath.value) + L"\\lib\\modules";
     const bool modular = platform::fileExists(image);
     record.note("module system", {{"for", setting}, {"runtime-image", image}, {"found", modular}});
     if (!modular)

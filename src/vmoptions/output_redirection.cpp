@@ -3,6 +3,9 @@
 #include "core/launcher.h"
 #include "platform/files.h"
 #include "vmhost/java_strings.h"
+#include "vmoptions/path_rules.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -12,17 +15,26 @@ const std::wstring kLongPathPrefix = L"\\\\?\\";
 
 bool startsWith(const std::wstring& text, const std::wstring& prefix) { return text.compare(0, prefix.size(), prefix) == 0; }
 
-bool beginsWithTwoBackslashes(const std::wstring& name) { return name.size() >= 2 && name[0] == L'\\' && name[1] == L'\\'; }
+bool isBackslash(wchar_t c) { return c == L'\\'; }
 
-// Steps of the split below any "\\?\" prefix.
-std::vector<std::wstring> splitPlainPath(const std::wstring& name) {
-    std::size_t rootEnd = beginsWithTwoBackslashes(name) ? name.find(L'\\', 2) : name.find(L'\\');
+// Steps of the split below any "\\?\" prefix, at each character that
+// separates: either slash in a plain name, the backslash alone behind the
+// prefix, which hands the rest to the file system as it is written.
+template <class Separates>
+std::vector<std::wstring> splitPlainPath(const std::wstring& name, Separates separates) {
+    const auto separatorFrom = [&](std::size_t start) {
+        const auto found = std::find_if(name.begin() + static_cast<std::ptrdiff_t>(std::min(start, name.size())),
+                                        name.end(), separates);
+        return found == name.end() ? std::wstring::npos : static_cast<std::size_t>(found - name.begin());
+    };
+    const bool network = name.size() >= 2 && separates(name[0]) && separates(name[1]);
+    std::size_t rootEnd = separatorFrom(network ? 2 : 0);
     if (rootEnd == std::wstring::npos) rootEnd = name.size();
     std::vector<std::wstring> components;
     if (rootEnd > 0) components.push_back(name.substr(0, rootEnd));
     std::size_t start = rootEnd + 1;
     while (start < name.size()) {
-        std::size_t end = name.find(L'\\', start);
+        std::size_t end = separatorFrom(start);
         if (end == std::wstring::npos) end = name.size();
         components.push_back(name.substr(start, end - start));
         start = end + 1;
@@ -30,10 +42,12 @@ std::vector<std::wstring> splitPlainPath(const std::wstring& name) {
     return components;
 }
 
-// A long folder path in the form the file functions accept beyond MAX_PATH.
-std::wstring withLongPathPrefix(const std::wstring& path) {
+// A long folder path in the form the file functions accept beyond MAX_PATH;
+// behind the prefix a "/" would be taken as part of a name.
+std::wstring withLongPathPrefix(std::wstring path) {
     if (path.size() < kMaxPath || startsWith(path, kLongPathPrefix)) return path;
-    if (beginsWithTwoBackslashes(path)) return kLongPathPrefix + L"UNC" + path.substr(1);
+    std::replace(path.begin(), path.end(), L'/', L'\\');
+    if (beginsWithTwoSeparators(path)) return kLongPathPrefix + L"UNC" + path.substr(1);
     if (path.size() >= 2 && path[1] == L':') return kLongPathPrefix + path;
     return path;  // a relative path cannot take the prefix
 }
@@ -65,8 +79,8 @@ void expandTimeStamps(std::wstring& outputFile, std::wstring& errorFile) {
 }
 
 std::vector<std::wstring> splitPathComponents(const std::wstring& fileName) {
-    if (!startsWith(fileName, kLongPathPrefix)) return splitPlainPath(fileName);
-    std::vector<std::wstring> components = splitPlainPath(fileName.substr(kLongPathPrefix.size()));
+    if (!startsWith(fileName, kLongPathPrefix)) return splitPlainPath(fileName, isPathSeparator);
+    std::vector<std::wstring> components = splitPlainPath(fileName.substr(kLongPathPrefix.size()), isBackslash);
     if (components.empty())
         components.push_back(kLongPathPrefix);
     else
@@ -75,13 +89,13 @@ std::vector<std::wstring> splitPathComponents(const std::wstring& fileName) {
 }
 
 platform::ErrorCode createParentDirectories(const std::wstring& fileName) {
-    const bool absolute = beginsWithTwoBackslashes(fileName) || (fileName.size() >= 2 && fileName[1] == L':');
+    const bool absolute = beginsWithTwoSeparators(fileName) || (fileName.size() >= 2 && fileName[1] == L':');
     if (absolute) {
         // An existing file needs no folders.
         const platform::PathProbe probe = platform::probePath(fileName);
         if (probe.found || probe.error == 0) return 0;
     }
-    const bool network = beginsWithTwoBackslashes(fileName) && (fileName.size() < 3 || fileName[2] != L'?');
+    const bool network = beginsWithTwoSeparators(fileName) && (fileName.size() < 3 || fileName[2] != L'?');
 
     const std::vector<std::wstring> components = splitPathComponents(fileName);
     platform::ErrorCode lastFailure = 0;
@@ -109,19 +123,19 @@ platform::ErrorCode createParentDirectories(const std::wstring& fileName) {
 }
 
 void Launcher::redirectStandardStreams() {
-    expandTimeStamps(outputFile, errorFile);
-    const auto redirect = [this](const std::wstring& name, bool append, StandardStream target, const wchar_t* key) {
-        if (name.empty()) return;
-        const bool redirected = redirectStream(name, append, target);
-        if (record.enabled())
-            record.note("redirection", {{"stream", target == StandardStream::Output ? "System.out" : "System.err"},
-                                        RecordFact::setting("file", name, record.isEmbedded(L"Application", key)),
-                                        {"append", append}, {"redirected", redirected}});
+    expandTimeStamps(outputFile.value, errorFile.value);
+    const auto redirect = [this](const Marked<std::wstring>& name, const Marked<bool>& append, StandardStream target) {
+        if (name.value.empty()) return;
+        const bool redirected = redirectStream(name.value, append.value, target);
+        record.note("redirection", {{"stream", target == StandardStream::Output ? "System.out" : "System.err"},
+                                    {"file", name},
+                                    {"append", append},
+                                    {"redirected", redirected}});
         // A stream that cannot be replaced stays as it was; the reason is printed.
         if (!redirected && jniEnv->ExceptionOccurred()) jniEnv->ExceptionDescribe();
     };
-    redirect(outputFile, appendOutput, StandardStream::Output, L"Output File");
-    redirect(errorFile, appendError, StandardStream::Error, L"Error File");
+    redirect(outputFile, appendOutput, StandardStream::Output);
+    redirect(errorFile, appendError, StandardStream::Error);
 }
 
 bool Launcher::redirectStream(const std::wstring& fileName, bool append, StandardStream target) {

@@ -22,7 +22,8 @@ void expandTimeStamps(std::wstring& outputFile, std::wstring& errorFile);
 
 // The components of a file name, the root first: "\\server" for a network
 // name, a drive such as "C:" or the first folder of a relative name; a
-// "\\?\" prefix stays in front of the root. Only the backslash separates.
+// "\\?\" prefix stays in front of the root. Either slash separates, but
+// behind that prefix, where the backslash alone does.
 [[nodiscard]] std::vector<std::wstring> splitPathComponents(const std::wstring& fileName);
 
 // Creates the missing folders between the root and the file, in order. The

@@ -29,10 +29,9 @@ bool isSearched(const std::wstring& entry) {
 
 } // namespace
 
-std::wstring Launcher::expandPathSetting(const std::wstring& value, const wchar_t* section, const wchar_t* key,
-                                         const char* topic) {
+Marked<std::wstring> Launcher::expandPathSetting(const Marked<std::wstring>& value, const char* topic) {
     std::wstring paths;
-    for (std::wstring& piece : splitSettingsList(value)) {
+    for (std::wstring& piece : splitSettingsList(value.value)) {
         expandEnvironmentVariables(piece);
         const std::size_t lengthBefore = paths.size();
         const bool searched = isSearched(piece);
@@ -43,14 +42,15 @@ std::wstring Launcher::expandPathSetting(const std::wstring& value, const wchar_
             paths += kSeparator;
         }
         if (record.enabled())
-            record.note(topic, {RecordFact::setting("entry", piece, record.isEmbedded(section, key)),
-                                {"searched", searched}, {"names", namesAdded(paths, lengthBefore)}});
+            record.note(topic, {{"entry", madeOf(piece, value)},
+                                {"searched", searched},
+                                {"names", namesAdded(paths, lengthBefore)}});
     }
-    return paths;
+    return madeOf(std::move(paths), value);
 }
 
-std::wstring Launcher::resolveMainJar(const std::wstring& entry) {
-    std::wstring jar = entry;
+Marked<std::wstring> Launcher::resolveMainJar(const Marked<std::wstring>& entry) {
+    std::wstring jar = entry.value;
     expandEnvironmentVariables(jar);
     std::wstring path = jar;
     const bool searched = isSearched(jar);
@@ -66,39 +66,38 @@ std::wstring Launcher::resolveMainJar(const std::wstring& entry) {
         else if (const auto search = classPathSearch(jar, [this] { return launcherDirectory(); }))
             path = search->pattern;
     }
-    if (record.enabled()) {
-        const bool embedded = record.isEmbedded(L"Java Runtime Environment", L"Main Jar");
-        record.note("main jar", {RecordFact::setting("entry", jar, embedded), {"searched", searched},
-                                 {"names", names}, RecordFact::setting("path", path, embedded)});
-    }
-    return path;
+    if (record.enabled())
+        record.note("main jar", {{"entry", madeOf(jar, entry)},
+                                 {"searched", searched},
+                                 {"names", names},
+                                 {"path", madeOf(path, entry)}});
+    return madeOf(std::move(path), entry);
 }
 
-std::wstring Launcher::withinCodePage(const std::wstring& paths, const wchar_t* section, const wchar_t* key) const {
-    if (platform::isThreadAnsiText(paths)) return paths;
+Marked<std::wstring> Launcher::withinCodePage(const Marked<std::wstring>& paths, const wchar_t* key) const {
+    if (platform::isThreadAnsiText(paths.value)) return paths;
     std::wstring result;
-    result.reserve(paths.size());
+    result.reserve(paths.value.size());
     std::size_t start = 0;
-    while (start <= paths.size()) {
-        const std::size_t end = std::min(paths.find(kSeparator, start), paths.size());
-        const std::wstring entry = paths.substr(start, end - start);
+    while (start <= paths.value.size()) {
+        const std::size_t end = std::min(paths.value.find(kSeparator, start), paths.value.size());
+        const std::wstring entry = paths.value.substr(start, end - start);
         if (platform::isThreadAnsiText(entry)) {
             result += entry;
         } else {
             const auto shortName = platform::shortPathName(entry);
             const bool usable = shortName && platform::isThreadAnsiText(*shortName);
             result += usable ? *shortName : entry;
-            if (record.enabled()) {
-                const bool embedded = section && record.isEmbedded(section, key);
+            if (record.enabled())
                 record.note("name beyond the code page",
-                            {RecordFact::setting("entry", entry, embedded), {"from", key},
-                             usable ? RecordFact::setting("short-name", *shortName, embedded)
+                            {{"entry", madeOf(entry, paths)},
+                             {"from", key},
+                             usable ? RecordFact("short-name", *shortName).withheldIf(paths.embedded)
                                     : RecordFact("short-name", "none")});
-            }
         }
-        if (end == paths.size()) break;
+        if (end == paths.value.size()) break;
         result += kSeparator;
         start = end + 1;
     }
-    return result;
+    return madeOf(std::move(result), paths);
 }

@@ -6,51 +6,50 @@
 
 namespace {
 
-const wchar_t kRuntimeSection[] = L"Java Runtime Environment";
-
 bool endsWith(const std::wstring& text, wchar_t c) { return !text.empty() && text.back() == c; }
 
-void setVariable(const LaunchRecord& record, const wchar_t* name, const std::wstring& value, bool embedded = false) {
-    const bool set = platform::setEnvironmentVariable(name, value);
-    record.note("environment", {{"name", name}, RecordFact::setting("value", value, embedded), {"set", set}});
+void setVariable(const LaunchRecord& record, const wchar_t* name, const Marked<std::wstring>& value) {
+    const bool set = platform::setEnvironmentVariable(name, value.value);
+    record.note("environment", {{"name", name}, {"value", value}, {"set", set}});
 }
 
 } // namespace
 
 void Launcher::prepareRuntimeEnvironment() {
     setVariable(record, L"QZ_JVM_PATH", jvmLibraryPath);
-    setVariable(record, L"QZ_JVM_HOME", javaHomeOf(jvmLibraryPath));
+    setVariable(record, L"QZ_JVM_HOME", jvmLibraryPath.map(javaHomeOf));
 
-    if (!libraryPath.empty()) {
-        if (!endsWith(libraryPath, L';')) libraryPath += L';';
-        libraryPath += launcherDirectory();
-        libraryPath += L";.;%Path%;";
-        libraryPath += runtimeLibFolderOf(jvmLibraryPath);
-        expandEnvironmentVariables(libraryPath);
-        libraryPath = withinCodePage(libraryPath, kRuntimeSection, L"Library Path");
-        appendVmOption(toAnsi(L"-Djava.library.path=" + libraryPath), kRuntimeSection, L"Library Path");
+    if (!libraryPath.value.empty()) {
+        std::wstring option = libraryPath.value;
+        if (!endsWith(option, L';')) option += L';';
+        option += launcherDirectory();
+        option += L";.;%Path%;";
+        option += runtimeLibFolderOf(jvmLibraryPath.value);
+        expandEnvironmentVariables(option);
+        libraryPath = withinCodePage(madeOf(option, libraryPath, jvmLibraryPath), L"Library Path");
+        const auto asOption = [](const std::wstring& paths) { return toAnsi(L"-Djava.library.path=" + paths); };
+        appendVmOption(libraryPath.map(asOption), L"Library Path");
     }
 
     // The configured system path first, the inherited one next, the
     // runtime's binaries last.
-    std::wstring path = systemPath;
+    std::wstring path = systemPath.value;
     if (!path.empty() && !endsWith(path, L';')) path += L';';
     path += L"%Path%;";
-    path += runtimeBinFolderOf(jvmLibraryPath);
+    path += runtimeBinFolderOf(jvmLibraryPath.value);
     expandEnvironmentVariables(path);
-    setVariable(record, L"Path", path, record.enabled() && record.isEmbedded(kRuntimeSection, L"System Path"));
+    setVariable(record, L"Path", madeOf(path, systemPath, jvmLibraryPath));
 }
 
-void Launcher::appendVmOption(std::string option, const wchar_t* section, const wchar_t* key, bool alsoEmbedded) {
-    const bool appended = vmOptions.append(std::move(option));
+void Launcher::appendVmOption(Marked<std::string> option, const wchar_t* key) {
+    const bool appended = vmOptions.append(std::move(option.value));
     if (!record.enabled()) return;
     if (!appended) {
         record.note("vm option", {{"appended", false}, {"from", key}});
         return;
     }
     const std::size_t index = vmOptions.size() - 1;
-    if (alsoEmbedded || record.isEmbedded(section, key))
-        record.note("vm option", {{"index", index}, RecordFact::withheld("text", "(embedded)"), {"from", key}});
-    else
-        record.note("vm option", {{"index", index}, RecordFact::ansi("text", vmOptions[index]), {"from", key}});
+    record.note("vm option", {{"index", index},
+                              RecordFact::ansi("text", vmOptions[index]).withheldIf(option.embedded),
+                              {"from", key}});
 }

@@ -11,6 +11,7 @@
 #include "platform/text.h"
 #include "vmoptions/archive_checksum.h"
 #include "vmoptions/option_text.h"
+#include "vmoptions/path_rules.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -176,34 +177,29 @@ std::optional<ArchiveCheck> parseArchiveCheck(std::string_view text) {
 
 std::optional<std::wstring> Launcher::runtimeVersionText() const {
     if (registryRuntimeVersion.count > 0) return formatRuntimeVersion(registryRuntimeVersion);
-    std::wstring home = jvmLibraryPath;
-    for (int level = 0; level < 3; ++level) {
-        const auto separator = home.find_last_of(L"\\/");
-        if (separator == std::wstring::npos) return std::nullopt;
-        home.resize(separator);
-    }
-    const platform::MappedFile release = platform::MappedFile::openReadOnly(home + L"\\release");
-    if (!release) return std::nullopt;
-    return releaseJavaVersion(std::string_view(reinterpret_cast<const char*>(release.data()), release.size()));
+    return releaseJavaVersion(releaseFileText(javaHomeOf(jvmLibraryPath.value)));
 }
 
 void Launcher::offerStartupCache() {
     if (!startupCacheRequested) return;
-    const auto refuse = [&](const char* reason) { record.note("startup cache", {{"used", false}, {"reason", reason}}); };
-    if (isService) return refuse("service");
-    if (ibmRuntime) return refuse("not-hotspot");
+    // A reason that restates a setting carries its mark.
+    const auto refuse = [&](const char* reason, bool embedded = false) {
+        record.note("startup cache", {{"used", false}, RecordFact("reason", reason).withheldIf(embedded)});
+    };
+    if (isService.value) return refuse("service", isService.embedded);
+    if (ibmRuntime.value) return refuse("not-hotspot", ibmRuntime.embedded);
     const auto version = runtimeVersionText();
     const ParsedRuntimeVersion parsed = version ? parseRuntimeVersion(*version, 0) : ParsedRuntimeVersion{};
     if (!parsed.ok) return refuse("unknown-version");
     const auto mechanism = startupCacheMechanism(featureRelease(parsed.version));
     if (!mechanism) return refuse("runtime-too-old");
-    const auto runtime = platform::fileFacts(jvmLibraryPath);
+    const auto runtime = platform::fileFacts(jvmLibraryPath.value);
     if (!runtime) return refuse("runtime-unreadable");
 
     // What makes an archive valid: the runtime, its version, the options
     // (the VM records class path, module path, collector and others), and
     // each path entry as it is now.
-    std::string key = "startup cache 1\nruntime " + platform::toThreadAnsi(jvmLibraryPath);
+    std::string key = "startup cache 1\nruntime " + platform::toThreadAnsi(jvmLibraryPath.value);
     appendFacts(key, *runtime);
     key += "\nversion " + platform::toThreadAnsi(*version) + "\nmechanism " + mechanismWord(*mechanism);
     std::vector<std::wstring> options;
@@ -255,7 +251,7 @@ void Launcher::offerStartupCache() {
         files.pending = stem + L"-" + std::to_wstring(platform::currentProcessId()) + L".tmp";
 
     for (const std::wstring& option : startupCacheOptions(*mechanism, files))
-        appendVmOption(toAnsi(option), L"Java Runtime Environment", L"Startup Cache");
+        appendVmOption(Marked(toAnsi(option)), L"Startup Cache");
     if (files.pending.empty())
         record.note("startup cache", {{"offered", files.archive}, {"mechanism", mechanismWord(*mechanism)}});
     else

@@ -3,61 +3,46 @@
 #include "vmoptions/memory_options.h"
 #include "vmoptions/vm_parameter_tokens.h"
 
-namespace {
-
-// The parameters' own text is withheld from the record when it came from the
-// embedded settings.
-bool parametersEmbedded(const LaunchRecord& record) {
-    return record.isEmbedded(L"Java Runtime Environment", L"Virtual Machine Parameters");
-}
-
-} // namespace
-
-void Launcher::addVmParameters(const std::wstring& value, std::vector<std::wstring>& workingList) {
-    std::vector<std::wstring> tokens = splitVmParameters(value);
+void Launcher::addVmParameters(const Marked<std::wstring>& value, std::vector<Marked<std::wstring>>& workingList) {
+    std::vector<std::wstring> tokens = splitVmParameters(value.value);
     for (std::size_t index = 0; index < tokens.size(); ++index) {
         // The java command's two-argument form of a module option reaches the
         // VM as the one option it takes.
         if (const auto name = separatedOptionName(tokens[index]); name && index + 1 < tokens.size()) {
             std::wstring joined = *name + L'=' + tokens[index + 1];
-            if (record.enabled()) {
-                const bool embedded = parametersEmbedded(record);
-                record.note("vm parameters joined", {RecordFact::setting("name", tokens[index], embedded),
-                                                     RecordFact::setting("value", tokens[index + 1], embedded)});
-            }
+            if (record.enabled())
+                record.note("vm parameters joined",
+                            {{"name", madeOf(tokens[index], value)}, {"value", madeOf(tokens[index + 1], value)}});
             ++index;
-            addVmParameter(std::move(joined), workingList);
+            addVmParameter(madeOf(std::move(joined), value), workingList);
         } else {
-            addVmParameter(std::move(tokens[index]), workingList);
+            addVmParameter(madeOf(std::move(tokens[index]), value), workingList);
         }
     }
 }
 
-void Launcher::addVmParameter(std::wstring token, std::vector<std::wstring>& workingList) {
-    unquoteToken(token);
-    if (isMemoryPercentage(token)) {
+void Launcher::addVmParameter(Marked<std::wstring> token, std::vector<Marked<std::wstring>>& workingList) {
+    unquoteToken(token.value);
+    if (isMemoryPercentage(token.value)) {
         if (record.enabled()) {
-            const std::wstring written = token;
+            const Marked<std::wstring> written = token;
             const platform::MemoryFigures memory = platform::globalMemoryStatus();
-            applyMemoryPercentage(token, memory);
-            const bool embedded = parametersEmbedded(record);
-            record.note("memory share", {RecordFact::setting("written", written, embedded),
-                                         RecordFact::setting("becomes", token, embedded),
+            applyMemoryPercentage(token.value, memory);
+            record.note("memory share", {{"written", written},
+                                         {"becomes", token},
                                          {"physical-bytes", memory.totalPhysical},
                                          {"free-address-space-bytes", memory.availableVirtual}});
         } else {
-            applyMemoryPercentage(token);
+            applyMemoryPercentage(token.value);
         }
     }
     captureStackSize(token);
     workingList.push_back(std::move(token));
 }
 
-void Launcher::captureStackSize(const std::wstring& token) {
-    if (const auto size = requestedStackSize(token)) {
-        vmThreadStackSize = *size;
-        if (record.enabled())
-            record.note("stack size", {RecordFact::setting("option", token, parametersEmbedded(record)),
-                                       {"bytes", *size}});
+void Launcher::captureStackSize(const Marked<std::wstring>& token) {
+    if (const auto size = requestedStackSize(token.value)) {
+        vmThreadStackSize = madeOf(*size, token);
+        record.note("stack size", {{"option", token}, {"bytes", vmThreadStackSize}});
     }
 }

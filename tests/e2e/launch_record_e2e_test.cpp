@@ -22,7 +22,6 @@
 #include <algorithm>
 #include <functional>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <utility>
@@ -33,6 +32,7 @@ using namespace std::chrono_literals;
 namespace {
 
 using e2e::factOfEach;
+using e2e::kLaunchRecordVariable;
 using e2e::linesAbout;
 using e2e::onlyLineAbout;
 using e2e::parseLaunchRecord;
@@ -44,8 +44,6 @@ using fixtures::TestApplication;
 using testsupport::RuntimeRecord;
 using testsupport::TempFolder;
 using testsupport::TestRuntime;
-
-constexpr wchar_t kVariable[] = L"QZ_LAUNCHER_LOG";
 
 // ---- what a launch showed and what the runtime received ----
 
@@ -86,7 +84,7 @@ Observed launch(const std::wstring& executable, const std::wstring& folder, cons
     options.executable = executable;
     options.workingDirectory = folder;
     options.environment = std::move(environment);
-    options.environment[kVariable] = recordPath;  // nullopt: not set at all
+    options.environment[kLaunchRecordVariable] = recordPath;  // nullopt: not set at all
     Observed observed;
     observed.outcome = fixtures::awaitEnd(testdriver::Process::start(options));
     if (runtime) {
@@ -375,6 +373,135 @@ TEST(LaunchRecord, EmbeddedSettingsAndTheirKeyAreNeverWritten) {
     EXPECT_EQ(onlyLineAbout(lines, "runtime chosen")["library"], runtime.jvmLibraryPath());
 }
 
+// Every setting the launcher reads is embedded, "JRE Path" among them, and
+// each launch meets an error whose message would name one: a main class
+// that is missing (215), a runtime folder without a library and a minimum
+// version no registered runtime meets (the dialog's 207), a library that
+// cannot be loaded (222). Nothing made of an embedded value reaches the
+// record: not its text, nor a path, option, variable or message made of it,
+// nor a flag that restates it; each message keeps its id.
+TEST(LaunchRecord, NothingMadeOfEmbeddedSettingsIsWrittenWhereverItGoes) {
+    TestRuntime runtime{testsupport::JvmVariant::Complete, mainScript()};  // it has no com/hidden/MissingMain
+    TempFolder folder{L"all-embedded"};
+    const std::wstring executable = folder / L"app.exe";
+    testsupport::copyFile(testsupport::builtLauncher(), executable);
+    const std::string upgradeCode = "{6A1F9C2E-0B7D-4E35-8C21-D94A6F0E3B58}";
+    const std::wstring home = runtime.home();
+    const std::wstring outputFolder = folder / L"hidden-out";
+    testsupport::embedSettings(
+        executable, upgradeCode, L"key text of every setting",
+        L"[Java Runtime Environment]\r\nMain Class=com.hidden.MissingMain\r\nJRE Path=" + home +
+            L"\r\nMinimum Version=86.4.2\r\nMaximum Version=97.5.3\r\nPreferred versions=86.4.7;97.1.5\r\n"
+            L"JVM Type=favor_server\r\nJVM Source=only_JDK\r\nVM Provider=favor_jrockit\r\n"
+            L"Library Path=C:\\hidden-native\r\nSystem Path=C:\\hidden-tools\r\n"
+            L"Virtual Machine Parameters=-Dhidden.licence=HIDDEN-4711 -Xss2m -Xmx3P\r\n"
+            L"[Class Path]\r\nClass Path=C:\\hidden\\app.jar;hiddenlib\\*.jar\r\n"
+            L"[Application]\r\nApplication Type=hiddentype\r\nCmd=--hidden-argument\r\nOutput File=" +
+            outputFolder + L"\\out.log\r\nOutput Append=yes\r\nError File=" + outputFolder +
+            L"\\err.log\r\nError Append=yes\r\nFailure Check=Yes\r\nOverride WorkingDir=Yes\r\n"
+            L"Single Instance=no\r\nEmbedded Jar=Yes\r\nPair Product=C:\\hidden\\pair32.exe\r\n"
+            L"Pair Return Code=Yes\r\n");
+    testsupport::writeUtf16File(folder / L"app.ini", L"[Product Information]\r\nProduct Name=Withheld " +
+                                                         std::to_wstring(GetCurrentProcessId()) +
+                                                         L"\r\nProduct Code={withheld}\r\nUpgrade Code=" +
+                                                         testsupport::wide(upgradeCode) + L"\r\n");
+    testsupport::makeFolders(folder / L"hiddenlib");
+    testsupport::writeFile(folder / L"hiddenlib\\lib.jar", "");
+    // A registered runtime below the minimum, for the dialog's launch.
+    fixtures::RegistryKeys keys;
+    const TestRuntime registered{testsupport::JvmVariant::Complete, mainScript()};
+    ASSERT_TRUE(keys.add(HKEY_LOCAL_MACHINE, L"Software\\JavaSoft\\JDK\\17.0.9" + kSuffix, 0,
+                         {{L"JavaHome", registered.home()}}));
+
+    // What the embedded values are and what is made of them.
+    const std::vector<std::string> secrets = {
+        "hidden", "HIDDEN", testsupport::utf8(home), "86.4.2", "97.5.3", "86.4.7", "97.1.5", "favor_server",
+        "favor-server", "only_JDK", "favor_jrockit", "-Xss2m", "2097152", "-Xmx", "3P"};
+    const auto expectWithheld = [&](const std::string& text) {
+        for (const std::string& secret : secrets)
+            EXPECT_EQ(text.find(secret), std::string::npos) << secret << " is in the record:\n" << text;
+        const auto lines = parseLaunchRecord(text);
+        // Every setting read that has a value has it from the embedded layer.
+        for (const auto& line : linesAbout(lines, "setting"))
+            if (line["section"] != L"Product Information" && line["from"] != L"none") {
+                EXPECT_EQ(line["value"], L"(embedded)") << printed({line});
+                EXPECT_EQ(line["from"], L"embedded") << printed({line});
+            }
+        const RecordLine requirements = onlyLineAbout(lines, "runtime requirements");
+        for (const char* fact : {"minimum", "maximum", "jvm-type", "both-kinds", "favor-jdk", "favor-jre"})
+            EXPECT_EQ(requirements[fact], L"(embedded)") << fact;
+        const RecordLine providers = onlyLineAbout(lines, "runtime providers");
+        for (const char* fact : {"allow-sun", "favor-sun", "allow-jrockit", "favor-jrockit", "allow-ibm", "favor-ibm",
+                                 "paired-executable"})
+            EXPECT_EQ(providers[fact], L"(embedded)") << fact;
+        return lines;
+    };
+    const auto messageIds = [](const std::vector<RecordLine>& lines) {
+        for (const auto& message : linesAbout(lines, "message")) EXPECT_EQ(message["text"], L"(embedded)");
+        return factOfEach(lines, "message", "id");
+    };
+
+    const std::wstring recordPath = folder / L"launch.log";
+    {
+        SCOPED_TRACE("a missing main class: 215");
+        const Observed quiet = launch(executable, folder.path(), &runtime, std::nullopt);
+        DeleteFileW(recordPath.c_str());
+        const Observed recorded = launch(executable, folder.path(), &runtime, recordPath);
+        expectSameLaunch(quiet, recorded);
+        ASSERT_EQ(recorded.outcome.messages.size(), 1u);
+        EXPECT_NE(recorded.outcome.messages[0].find(L"com/hidden/MissingMain"), std::wstring::npos)
+            << "the user is told the name";
+        EXPECT_TRUE(recorded.runtime.has("JNI_CreateJavaVM")) << "the embedded \"JRE Path\" was used";
+        const auto lines = expectWithheld(testsupport::readFile(recordPath));
+        EXPECT_EQ(messageIds(lines), std::vector<std::wstring>{L"215"});
+        std::vector<std::pair<std::string, std::string>> madeOfEmbedded = {
+            {"runtime chosen", "library"}, {"runtime chosen", "server-vm"}, {"runtime chosen", "ibm"},
+            {"architecture check", "library"}, {"jvm library", "path"}, {"vm creation", "library"},
+            {"vm thread stack", "bytes"}, {"stack size", "bytes"}, {"main class", "name"}};
+        // The 32-bit launcher has no paired executable: "Pair Product" decides nothing there.
+        if (!kThirtyTwoBitLauncher)
+            madeOfEmbedded.insert(madeOfEmbedded.end(), {{"runtime chosen", "paired-executable"},
+                                                         {"architecture check", "checked"},
+                                                         {"architecture check", "32-bit"}});
+        for (const auto& [topic, fact] : madeOfEmbedded) {
+            std::vector<std::wstring> values;
+            for (const auto& line : linesAbout(lines, topic))
+                if (const auto value = line.fact(fact)) values.push_back(*value);
+            EXPECT_FALSE(values.empty()) << topic << " " << fact << " is not in the record";
+            for (const auto& value : values) EXPECT_EQ(value, L"(embedded)") << topic << " " << fact;
+        }
+        for (const char* topic : {"environment", "vm option", "redirection", "class path entry", "argument added"}) {
+            EXPECT_FALSE(linesAbout(lines, topic).empty()) << topic;
+        }
+    }
+    {
+        SCOPED_TRACE("a library that cannot be loaded: 222");
+        testsupport::writeFile(runtime.jvmLibraryPath(), "not a library");
+        DeleteFileW(recordPath.c_str());
+        const Observed recorded = launch(executable, folder.path(), nullptr, recordPath);
+        ASSERT_EQ(recorded.outcome.messages.size(), 1u);
+        EXPECT_NE(recorded.outcome.messages[0].find(runtime.jvmLibraryPath()), std::wstring::npos);
+        EXPECT_EQ(messageIds(expectWithheld(testsupport::readFile(recordPath))), std::vector<std::wstring>{L"222"});
+    }
+    {
+        SCOPED_TRACE("no library in the folder, and a minimum no runtime meets: the dialog's 207");
+        ASSERT_TRUE(DeleteFileW(runtime.jvmLibraryPath().c_str()));
+        DeleteFileW(recordPath.c_str());
+        const Observed recorded = launch(executable, folder.path(), nullptr, recordPath);
+        EXPECT_EQ(recorded.outcome.missingRuntimeDialogs, 1);
+        const auto lines = expectWithheld(testsupport::readFile(recordPath));
+        EXPECT_EQ(messageIds(lines), std::vector<std::wstring>{L"207"});
+        const auto search = linesAbout(lines, "runtime search");
+        ASSERT_FALSE(search.empty());
+        EXPECT_EQ(search[0]["home"], L"(embedded)");
+        EXPECT_EQ(search[0]["library"], L"(embedded)");
+        bool belowTheMinimum = false;
+        for (const auto& line : linesAbout(lines, "runtime"))
+            belowTheMinimum |= line["subkey"] == L"17.0.9" + kSuffix && line["reason"] == L"outside-bounds";
+        EXPECT_TRUE(belowTheMinimum) << "what the machine holds is still written:\n" << printed(lines);
+    }
+}
+
 // The same for the settings that start a module or a jar: neither they nor
 // the options, entries and helper text made of them are written.
 TEST(LaunchRecord, EmbeddedStartSettingsAreNeverWritten) {
@@ -475,16 +602,16 @@ TEST(LaunchRecord, SecondInstanceNamesWhatItForwardedAndTheAnswer) {
     const std::wstring secondRecord = records / L"second.log";
 
     auto firstOptions = folder.launchOptions({L"first"});
-    firstOptions.environment[kVariable] = firstRecord;
+    firstOptions.environment[kLaunchRecordVariable] = firstRecord;
     const testdriver::Process first = testdriver::Process::start(firstOptions);
     for (int i = 0; i < 1500 && !runtime.record().has("main"); ++i) std::this_thread::sleep_for(20ms);
     ASSERT_TRUE(runtime.record().has("main"));
 
     const std::vector<std::wstring> arguments{L"doc.txt", L"\"two words\""};
     auto quietOptions = folder.launchOptions(arguments);
-    quietOptions.environment[kVariable] = std::nullopt;
+    quietOptions.environment[kLaunchRecordVariable] = std::nullopt;
     auto recordedOptions = folder.launchOptions(arguments);
-    recordedOptions.environment[kVariable] = secondRecord;
+    recordedOptions.environment[kLaunchRecordVariable] = secondRecord;
     EXPECT_EQ(testdriver::runToEnd(quietOptions, 30s), 5u);
     EXPECT_EQ(testdriver::runToEnd(recordedOptions, 30s), 5u);
     const auto calls = runtime.record().all("secondaryMain");
@@ -544,7 +671,7 @@ TEST(LaunchRecord, VariableReachesNeitherTheApplicationNorThePairedExecutable) {
     const Observed recorded = application.launch(records / L"launch.log");
     const auto environment = recorded.runtime.all("environment");
     const auto variable = std::find_if(environment.begin(), environment.end(),
-                                       [](const auto& event) { return event.field(0) == kVariable; });
+                                       [](const auto& event) { return event.field(0) == kLaunchRecordVariable; });
     ASSERT_NE(variable, environment.end());
     EXPECT_FALSE(variable->fields.at(1).has_value()) << "the VM's process still has the variable";
     for (const auto& event : environment)
@@ -737,7 +864,7 @@ std::optional<std::uint32_t> runConsole(const TestApplication& app, const std::w
     testdriver::LaunchOptions options;
     options.executable = app.executable;
     options.workingDirectory = app.folder.path();
-    options.environment[kVariable] = recordPath;
+    options.environment[kLaunchRecordVariable] = recordPath;
     options.capturesStreams = true;
     options.creationFlags = CREATE_NO_WINDOW;
     return testdriver::runToEnd(options, std::chrono::seconds(60));

@@ -9,6 +9,8 @@
 
 namespace e2e {
 
+inline constexpr wchar_t kLaunchRecordVariable[] = L"QZ_LAUNCHER_LOG";
+
 struct RecordLine {
     std::string topic;
     std::vector<std::pair<std::string, std::wstring>> facts;

@@ -308,7 +308,7 @@ std::uint32_t stackTraceMain(void* argument) {
     Launcher& launcher = *run->launcher;
     if (!launcher.createVm()) return 1;
     JNIEnv* env = launcher.jniEnv;
-    jclass mainClass = env->FindClass(platform::host::toUtf8(launcher.mainClassName).c_str());
+    jclass mainClass = env->FindClass(platform::host::toUtf8(launcher.mainClassName.value).c_str());
     if (!mainClass) return 2;
     jmethodID main = env->GetStaticMethodID(mainClass, "main", "([Ljava/lang/String;)V");
     jobjectArray javaArguments = newStringArray(env, launcher.arguments);
@@ -344,8 +344,8 @@ int main(int argc, char** argv) {
                 jvm = value();
             } else if (flag == "--main") {
                 // Stored as the settings reader stores "Main Class": slashes for dots.
-                launcher.mainClassName = fromUtf8(value());
-                std::replace(launcher.mainClassName.begin(), launcher.mainClassName.end(), L'.', L'/');
+                launcher.mainClassName.value = fromUtf8(value());
+                std::replace(launcher.mainClassName.value.begin(), launcher.mainClassName.value.end(), L'.', L'/');
             } else if (flag == "--settings") {
                 settingsFile = value();
             } else if (flag == "--option") {
@@ -353,26 +353,26 @@ int main(int argc, char** argv) {
             } else if (flag == "--no-boot-loader") {
                 scenario.noBootLoader = true;
             } else if (flag == "--output") {
-                launcher.outputFile = fromUtf8(value());
+                launcher.outputFile.value = fromUtf8(value());
             } else if (flag == "--output-append") {
-                launcher.appendOutput = true;
+                launcher.appendOutput.value = true;
             } else if (flag == "--error") {
-                launcher.errorFile = fromUtf8(value());
+                launcher.errorFile.value = fromUtf8(value());
             } else if (flag == "--error-append") {
-                launcher.appendError = true;
+                launcher.appendError.value = true;
             } else if (flag == "--failure-check") {
-                launcher.failureCheck = true;
+                launcher.failureCheck.value = true;
             } else if (flag == "--ibm") {
-                launcher.ibmRuntime = true;
+                launcher.ibmRuntime.value = true;
             } else if (flag == "--admit-ibm") {
                 // "VM Provider" = "any": IBM runtimes admitted, the one chosen not IBM.
-                launcher.allowIbm = true;
+                launcher.allowIbm.value = true;
             } else if (flag == "--service") {
-                launcher.isService = true;
+                launcher.isService.value = true;
             } else if (flag == "--console") {
                 launcher.form = LauncherForm::Console;
             } else if (flag == "--stack-size") {
-                launcher.vmThreadStackSize = std::strtoll(value().c_str(), nullptr, 0);
+                launcher.vmThreadStackSize.value = std::strtoll(value().c_str(), nullptr, 0);
             } else if (flag == "--stack-trace-to") {
                 scenario.stackTraceFile = value();
             } else if (flag == "--dispatches") {
@@ -393,7 +393,7 @@ int main(int argc, char** argv) {
             if (chdir(std::filesystem::path(settingsFile).parent_path().c_str()) != 0) usage("no settings folder");
             if (!launcher.readSettingsFrom(settings + L".exe", settings)) usage("the settings file names no main class");
         }
-        launcher.jvmLibraryPath = fromUtf8(jvm);
+        launcher.jvmLibraryPath = Marked(fromUtf8(jvm));
 
         if (launcher.loadJvmLibrary(launcher.jvmLibraryPath)) {
             if (!settings.empty()) {
@@ -422,7 +422,8 @@ int main(int argc, char** argv) {
                 // The teardown destroys the real VM.
                 launcher.javaVm = vm;
             }
-            std::fprintf(stderr, "[scenario] vmThreadStackSize=%lld\n", static_cast<long long>(launcher.vmThreadStackSize));
+            std::fprintf(stderr, "[scenario] vmThreadStackSize=%lld\n",
+                         static_cast<long long>(launcher.vmThreadStackSize.value));
             std::fprintf(stderr, "[scenario] VM after the run phase: %s\n", launcher.javaVm ? "alive" : "none");
         }
         std::fflush(stderr);

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <fcntl.h>
@@ -59,6 +60,29 @@ pid_t spawn(std::vector<std::string> arguments, char** environment, const char* 
     return spawned == 0 ? child : 0;
 }
 
+// The scenario program of a launch from a settings file lies beside that
+// file under the launcher's name for it (app.exe for app.ini), as a
+// launcher lies beside its own: the launcher's folder, against which
+// relative entries of the settings are taken, is then the application's.
+// A hard link where one can be made, else a copy renamed into place, so that
+// launches started at once from one folder never run a half-made program.
+std::string scenarioProgram(const std::vector<std::string>& flags) {
+    const auto settings = std::find(flags.begin(), flags.end(), "--settings");
+    if (settings == flags.end() || settings + 1 == flags.end()) return SCENARIO_EXECUTABLE;
+    namespace fs = std::filesystem;
+    const fs::path program = fs::path(*(settings + 1)).replace_extension(".exe");
+    std::error_code error;
+    if (fs::exists(program, error)) return program.string();
+    fs::create_hard_link(SCENARIO_EXECUTABLE, program, error);
+    if (fs::exists(program, error)) return program.string();
+    static std::atomic<unsigned> copies{0};
+    const fs::path copy = program.string() + "." + std::to_string(getpid()) + "-" + std::to_string(++copies);
+    if (!fs::copy_file(SCENARIO_EXECUTABLE, copy, error)) throw std::runtime_error("cannot copy the scenario program");
+    fs::rename(copy, program, error);
+    if (error) throw std::runtime_error("cannot place the scenario program at " + program.string());
+    return program.string();
+}
+
 // Reaps the child once it has ended, or gives up at the deadline. Until
 // duringRun (if any) has returned true it is called every 10 ms; after that a
 // process descriptor wakes the wait the moment the child ends, so that the
@@ -90,7 +114,7 @@ bool waitForEnd(pid_t child, int& status, std::chrono::steady_clock::time_point 
 } // namespace
 
 ScenarioResult runScenario(const std::vector<std::string>& flags, const std::map<std::string, std::string>& environment) {
-    std::vector<std::string> arguments{SCENARIO_EXECUTABLE};
+    std::vector<std::string> arguments{scenarioProgram(flags)};
     arguments.insert(arguments.end(), flags.begin(), flags.end());
     return runProgram(arguments, environment);
 }

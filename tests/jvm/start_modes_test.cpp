@@ -213,12 +213,14 @@ TEST_P(RealJvmStart, ExecutableThatCarriesTheJarStartsAsThatJar) {
 
 TEST_P(RealJvmStart, JarThatCannotStartIsReportedAndEndsWithMinusOne) {
     copyJarApplication();
+    // Each named by where it was looked for: the launcher's folder, the
+    // application's.
     const struct {
         std::string jar;
         const char* printed;
     } cases[] = {
-        {"missing.jar", "An unexpected error occurred while trying to open file missing.jar"},
-        {"helper.jar", "no main manifest attribute, in helper.jar"},
+        {"missing.jar", "An unexpected error occurred while trying to open file "},
+        {"helper.jar", "no main manifest attribute, in "},
     };
     fs::copy_file(folder.path() / "lib" / "helper.jar", folder.path() / "helper.jar");
     for (const auto& c : cases) {
@@ -226,8 +228,8 @@ TEST_P(RealJvmStart, JarThatCannotStartIsReportedAndEndsWithMinusOne) {
         const auto result = runScenario(jarLaunch(c.jar));
         EXPECT_FALSE(result.timedOut);
         EXPECT_EQ(result.exitCode, kRunPhaseFailed) << result.error;
-        EXPECT_EQ(result.messageBoxes, std::vector<std::string>{"Failed to load Main Class: " + c.jar + ".\n"});
-        EXPECT_TRUE(contains(result.error, c.printed)) << result.error;
+        EXPECT_EQ(result.messageBoxes, std::vector<std::string>{"Failed to load Main Class: " + (folder / c.jar) + ".\n"});
+        EXPECT_TRUE(contains(result.error, c.printed + (folder / c.jar))) << result.error;
     }
 }
 

@@ -13,6 +13,8 @@
 
 namespace {
 
+using RuntimeParts = std::array<std::int32_t, 4>;
+
 // The facts of a line as the record writes them, after the stamp.
 std::string factsOf(std::initializer_list<RecordFact> facts) {
     const std::string line = formatRecordLine(12.34, "topic", facts);
@@ -85,6 +87,30 @@ TEST(RecordFacts, WithheldAndEmbeddedValuesAreNotWritten) {
               " library=none home=\"C:\\jre\\\"");
 }
 
+// A marked value is withheld whatever its kind, and so is whatever is made
+// of it; an unmarked one is written as it is.
+TEST(RecordFacts, MarkedValuesAndWhatIsMadeOfThemAreWithheld) {
+    const Marked<std::wstring> embedded(L"C:\\hidden\\jre", true);
+    const Marked<std::wstring> shown(L"C:\\jre");
+    const auto library = [](const std::wstring& home) { return home + L"\\bin\\server\\jvm.dll"; };
+    EXPECT_EQ(factsOf({{"home", embedded},
+                       {"library", embedded.map(library)},
+                       {"also", madeOf(std::wstring(L"x"), shown, embedded)}}),
+              " home=(embedded) library=(embedded) also=(embedded)");
+    EXPECT_EQ(factsOf({{"home", shown}, {"library", shown.map(library)}, {"made", madeOf(std::wstring(L"x"), shown)}}),
+              " home=\"C:\\jre\" library=\"C:\\jre\\bin\\server\\jvm.dll\" made=\"x\"");
+    const Marked<RuntimeParts> bound(RuntimeParts{1, 8, 0, 181}, true);
+    EXPECT_EQ(factsOf({{"flag", Marked(true, true)}, {"bytes", Marked<std::int64_t>(2097152, true)}, {"minimum", bound},
+                       {"word", Marked("server", true)}}),
+              " flag=(embedded) bytes=(embedded) minimum=(embedded) word=(embedded)");
+    EXPECT_EQ(factsOf({{"flag", Marked(true)}, {"bytes", Marked<std::int64_t>(2097152)},
+                       {"minimum", Marked(RuntimeParts{1, 8, 0, 181})}, {"word", Marked("server")}}),
+              " flag=yes bytes=2097152 minimum=1.8.0.181 word=server");
+    EXPECT_EQ(factsOf({RecordFact::ansi("text", "-Xss2m").withheldIf(true),
+                       RecordFact("reason", "service").withheldIf(false)}),
+              " text=(embedded) reason=service");
+}
+
 TEST(RecordFacts, AnsiTextIsShownAsItsReceiverReadsIt) {
     const std::wstring text = L"-Dcity=K\u00F6ln";
     const std::string bytes = platform::toThreadAnsi(text);
@@ -115,8 +141,6 @@ TEST_F(LaunchRecordFile, ClosedRecordWritesNothing) {
     const LaunchRecord& closed = LaunchRecord::closed();
     EXPECT_FALSE(closed.enabled());
     closed.note("launch", {{"process", 7}});
-    closed.rememberEmbedded(L"Application", L"Cmd");
-    EXPECT_FALSE(closed.isEmbedded(L"Application", L"Cmd")) << "nothing is kept for a closed record";
 }
 
 TEST_F(LaunchRecordFile, FileThatCannotBeOpenedLeavesTheRecordClosed) {
@@ -128,16 +152,6 @@ TEST_F(LaunchRecordFile, FileThatCannotBeOpenedLeavesTheRecordClosed) {
     EXPECT_FALSE(onAFolder.enabled());
     inMissingFolder.note("launch");
     EXPECT_FALSE(portable::exists(folder / L"missing")) << "no folder is made for it";
-}
-
-TEST_F(LaunchRecordFile, RemembersWhichSettingsCameFromTheEmbeddedLayer) {
-    LaunchRecord record;
-    record.openFile(path);
-    record.rememberEmbedded(L"Java Runtime Environment", L"Main Class");
-    record.rememberEmbedded(L"Java Runtime Environment", L"Main Class");
-    EXPECT_TRUE(record.isEmbedded(L"Java Runtime Environment", L"Main Class"));
-    EXPECT_FALSE(record.isEmbedded(L"Java Runtime Environment", L"Class Path"));
-    EXPECT_FALSE(record.isEmbedded(L"Application", L"Main Class"));
 }
 
 class RecordVariable : public LaunchRecordFile {

@@ -32,8 +32,13 @@ INSTANTIATE_TEST_SUITE_P(
         // An empty piece is a component; a trailing backslash adds none.
         SplitCase{L"C:\\a\\\\b\\", {L"C:", L"a", L"", L"b"}},
         SplitCase{L"C:\\", {L"C:"}},
-        // Only the backslash separates.
-        SplitCase{L"C:/Logs/out.log", {L"C:/Logs/out.log"}},
+        // Forward slashes separate as Windows takes them, but behind the
+        // "\\?\" prefix, which hands the name to the file system as written.
+        SplitCase{L"C:/Logs/out.log", {L"C:", L"Logs", L"out.log"}},
+        SplitCase{L"C:\\Logs/2024\\out.log", {L"C:", L"Logs", L"2024", L"out.log"}},
+        SplitCase{L"//server/share/logs/out.log", {L"//server", L"share", L"logs", L"out.log"}},
+        SplitCase{L"/logs/out.log", {L"logs", L"out.log"}},
+        SplitCase{L"\\\\?\\C:\\Logs/out.log", {L"\\\\?\\C:", L"Logs/out.log"}},
         SplitCase{L"", {}}));
 
 TEST(ExpandTimeStamp, NameWithoutPercentStaysAsItIs) {

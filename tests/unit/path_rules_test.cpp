@@ -30,16 +30,32 @@ INSTANTIATE_TEST_SUITE_P(
                            L"\\\\srv\\java\\lib"},
         // A runtime at a drive's root: its home is the bare drive.
         RuntimeFoldersCase{L"D:\\bin\\server\\jvm.dll", L"D:", L"D:\\bin", L"D:\\lib"},
+        // A home written with forward slashes, as a registry value may hold it.
+        RuntimeFoldersCase{L"C:/Java/jre/bin\\server\\jvm.dll", L"C:/Java/jre", L"C:/Java/jre/bin", L"C:/Java/jre/lib"},
         // Passes that find no backslash change nothing.
         RuntimeFoldersCase{L"server\\jvm.dll", L"server", L"server", L"lib"},
         RuntimeFoldersCase{L"", L"", L"", L"lib"}));
 
-TEST(BackslashCuts, KeepTheTextAheadOfOrThroughTheLastBackslash) {
-    EXPECT_EQ(cutBeforeLastBackslash(L"C:\\App\\run.exe"), L"C:\\App");
-    EXPECT_EQ(cutBeforeLastBackslash(L"run.exe"), L"run.exe");
-    EXPECT_EQ(throughLastBackslash(L"C:\\App\\run.exe"), L"C:\\App\\");
-    EXPECT_EQ(throughLastBackslash(L"lib\\*.jar"), L"lib\\");
-    EXPECT_EQ(throughLastBackslash(L"app.jar"), L"");
+// Either slash separates, as Windows takes them; the spelling is kept.
+TEST(SeparatorCuts, KeepTheTextAheadOfOrThroughTheLastSlashOfEitherKind) {
+    const struct {
+        const wchar_t* path;
+        const wchar_t* before;
+        const wchar_t* through;
+    } cases[] = {
+        {L"C:\\App\\run.exe", L"C:\\App", L"C:\\App\\"},
+        {L"lib\\*.jar", L"lib", L"lib\\"},
+        {L"lib/*.jar", L"lib", L"lib/"},
+        {L"lib/ext\\*.jar", L"lib/ext", L"lib/ext\\"},
+        {L"lib\\ext/*.jar", L"lib\\ext", L"lib\\ext/"},
+        {L"C:/App/run.exe", L"C:/App", L"C:/App/"},
+        {L"run.exe", L"run.exe", L""},
+        {L"", L"", L""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(cutBeforeLastSeparator(c.path), c.before) << c.path;
+        EXPECT_EQ(throughLastSeparator(c.path), c.through) << c.path;
+    }
 }
 
 struct EntryCase {
@@ -61,6 +77,9 @@ INSTANTIATE_TEST_SUITE_P(
                     EntryCase{L"\"C:\\lib\\a.jar\"", true},
                     EntryCase{L"C:\\lib\\a.jar", false}, EntryCase{L"D:\\ext\\*.jar", false},
                     EntryCase{L"C:", false}, EntryCase{L"c:a.jar", false},
-                    EntryCase{L"\\\\server\\share\\*.jar", false}, EntryCase{L"\\\\", false}));
+                    EntryCase{L"\\\\server\\share\\*.jar", false}, EntryCase{L"\\\\", false},
+                    // Forward slashes as Windows reads them.
+                    EntryCase{L"lib/*.jar", true}, EntryCase{L"/lib/*.jar", true}, EntryCase{L"C:/lib/a.jar", false},
+                    EntryCase{L"//server/share/*.jar", false}, EntryCase{L"\\/server\\x.jar", false}));
 
 } // namespace

@@ -68,16 +68,19 @@ std::vector<std::wstring> concat(std::vector<std::vector<std::wstring>> parts) {
 }
 
 const std::vector<std::wstring> kSunVendorKeys{
-    L"*Software\\Eclipse Adoptium\\JDK\\ hotspot\\MSI", L"*Software\\Eclipse Adoptium\\JRE\\ hotspot\\MSI",
-    L"*Software\\AdoptOpenJDK\\JDK\\ hotspot\\MSI",     L"*Software\\AdoptOpenJDK\\JRE\\ hotspot\\MSI",
-    L"*Software\\Microsoft\\JDK\\ hotspot\\MSI",        L"*Software\\Azul Systems\\Zulu\\",
+    L"*Software\\Eclipse Adoptium\\JDK\\ hotspot\\MSI",   L"*Software\\Eclipse Adoptium\\JRE\\ hotspot\\MSI",
+    L"*Software\\Eclipse Foundation\\JDK\\ hotspot\\MSI", L"*Software\\Eclipse Foundation\\JRE\\ hotspot\\MSI",
+    L"*Software\\AdoptOpenJDK\\JDK\\ hotspot\\MSI",       L"*Software\\AdoptOpenJDK\\JDK\\ MSI",
+    L"*Software\\AdoptOpenJDK\\JRE\\ hotspot\\MSI",       L"*Software\\Microsoft\\JDK\\ hotspot\\MSI",
+    L"*Software\\Azul Systems\\Zulu\\",                 L"*Software\\Azul Systems\\Zulu 32-bit\\",
     L"*Software\\BellSoft\\Liberica\\"};
 
 const std::vector<std::wstring> kJdkVendorKeysAny{
-    L"Software\\Eclipse Adoptium\\JDK\\ hotspot\\MSI", L"Software\\AdoptOpenJDK\\JDK\\ hotspot\\MSI",
-    L"Software\\AdoptOpenJDK\\JDK\\ openj9\\MSI",      L"Software\\Microsoft\\JDK\\ hotspot\\MSI",
+    L"Software\\Eclipse Adoptium\\JDK\\ hotspot\\MSI", L"Software\\Eclipse Foundation\\JDK\\ hotspot\\MSI",
+    L"Software\\AdoptOpenJDK\\JDK\\ hotspot\\MSI",     L"Software\\AdoptOpenJDK\\JDK\\ openj9\\MSI",
+    L"Software\\AdoptOpenJDK\\JDK\\ MSI",                L"Software\\Microsoft\\JDK\\ hotspot\\MSI",
     L"Software\\Semeru\\JDK\\ openj9\\MSI",            L"Software\\Azul Systems\\Zulu\\",
-    L"Software\\BellSoft\\Liberica\\"};
+    L"Software\\Azul Systems\\Zulu 32-bit\\",            L"Software\\BellSoft\\Liberica\\"};
 
 INSTANTIATE_TEST_SUITE_P(
     Settings, SearchedKeys,

@@ -317,15 +317,16 @@ TEST_P(LayeredSettings, CombinesOwnSectionEmbeddedValueAndCompanion) {
     LaunchRecord record;
     record.openFile(folder / L"launch.log");
     const LayeredSettingsFile file(write(L"app.ini", c.fileText), std::move(embedded), record);
-    EXPECT_EQ(file.readValue(L"Java Runtime Environment", L"Virtual Machine Parameters"), c.expected);
+    const Marked<std::wstring> read = file.readMarked(L"Java Runtime Environment", L"Virtual Machine Parameters");
+    EXPECT_EQ(read.value, c.expected);
+    EXPECT_EQ(read.embedded, std::string(c.recorded).find("(embedded)") != std::string::npos)
+        << "the value carries the mark of the embedded layer, so that what is made of it is withheld too";
 
     const std::string line = portable::readBytes(folder / L"launch.log");
     const std::string expected = " setting: section=\"Java Runtime Environment\" key=\"Virtual Machine Parameters\" " +
                                  std::string(c.recorded) + "\r\n";
     EXPECT_EQ(line.substr(line.find(' ')), expected);
-    EXPECT_EQ(record.isEmbedded(L"Java Runtime Environment", L"Virtual Machine Parameters"),
-              std::string(c.recorded).find("(embedded)") != std::string::npos)
-        << "what is made of an embedded value is withheld too";
+    EXPECT_EQ(file.readValue(L"Java Runtime Environment", L"Virtual Machine Parameters"), c.expected);
 }
 
 // The key to the embedded settings is never written, only whether it is set;

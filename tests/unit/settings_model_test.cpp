@@ -97,22 +97,22 @@ protected:
 
         readOne(c.section, key, value);
         const Launcher& l = *launcher;
-        if (key == L"Application Type") return l.isService ? "on" : "off";
-        if (key == L"Failure Check") return l.failureCheck ? "on" : "off";
+        if (key == L"Application Type") return l.isService.value ? "on" : "off";
+        if (key == L"Failure Check") return l.failureCheck.value ? "on" : "off";
         if (key == L"Override WorkingDir") return l.overrideWorkingDir ? "on" : "off";
-        if (key == L"Pair Return Code") return l.waitForPairedExecutable ? "on" : "off";
-        if (key == L"Minimum Version") return versionText(l.minimumVersion);
-        if (key == L"Maximum Version") return versionText(l.maximumVersion);
+        if (key == L"Pair Return Code") return l.waitForPairedExecutable.value ? "on" : "off";
+        if (key == L"Minimum Version") return versionText(l.minimumVersion.value);
+        if (key == L"Maximum Version") return versionText(l.maximumVersion.value);
         if (key == L"JVM Type")
-            return l.jvmType == JvmType::Server ? "server" : l.jvmType == JvmType::FavorServer ? "favor_server" : "default";
+            return l.jvmType.value == JvmType::Server ? "server" : l.jvmType.value == JvmType::FavorServer ? "favor_server" : "default";
         if (key == L"JVM Source")
-            return flags({{"jdk", l.favorJdk}, {"jre", l.favorJre}, {"both", l.searchBothKinds}});
+            return flags({{"jdk", l.favorJdk.value}, {"jre", l.favorJre.value}, {"both", l.searchBothKinds.value}});
         if (key == L"VM Provider")
         {
             std::string text = "allow ";
-            text += flags({{"sun", l.allowSun}, {"jrockit", l.allowJRockit}, {"ibm", l.allowIbm}});
+            text += flags({{"sun", l.allowSun.value}, {"jrockit", l.allowJRockit.value}, {"ibm", l.allowIbm.value}});
             text += " / favor ";
-            text += flags({{"sun", l.favorSun}, {"jrockit", l.favorJRockit}, {"ibm", l.favorIbm}});
+            text += flags({{"sun", l.favorSun.value}, {"jrockit", l.favorJRockit.value}, {"ibm", l.favorIbm.value}});
             return text;
         }
         ADD_FAILURE() << "no observer for this key";
@@ -188,17 +188,17 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(ReadSettings, EmptyOrUnknownWordsLeaveTheirFlagsAsTheyWere) {
     writeIni(ini, L"[Java Runtime Environment]\r\nMain Class=a.B\r\nVM Provider=oracle\r\nJVM Source=\r\n");
-    launcher->searchBothKinds = false;
-    launcher->allowSun = launcher->favorSun = false;
-    launcher->allowIbm = launcher->favorJRockit = true;
+    launcher->searchBothKinds.value = false;
+    launcher->allowSun.value = launcher->favorSun.value = false;
+    launcher->allowIbm.value = launcher->favorJRockit.value = true;
     ASSERT_TRUE(launcher->readSettingsFrom(exe, ini));
-    EXPECT_FALSE(launcher->searchBothKinds) << "an empty \"JVM Source\" leaves it";
-    EXPECT_TRUE(launcher->favorJdk);
-    EXPECT_TRUE(launcher->favorJre);
-    EXPECT_FALSE(launcher->allowSun);
-    EXPECT_FALSE(launcher->favorSun);
-    EXPECT_TRUE(launcher->allowIbm);
-    EXPECT_TRUE(launcher->favorJRockit);
+    EXPECT_FALSE(launcher->searchBothKinds.value) << "an empty \"JVM Source\" leaves it";
+    EXPECT_TRUE(launcher->favorJdk.value);
+    EXPECT_TRUE(launcher->favorJre.value);
+    EXPECT_FALSE(launcher->allowSun.value);
+    EXPECT_FALSE(launcher->favorSun.value);
+    EXPECT_TRUE(launcher->allowIbm.value);
+    EXPECT_TRUE(launcher->favorJRockit.value);
 }
 
 // ---- texts ----
@@ -217,7 +217,7 @@ TEST_F(ReadSettings, MainClassDotsBecomeSlashes) {
     };
     for (const Case& c : cases) {
         ASSERT_TRUE(read(c.lines)) << c.lines;
-        EXPECT_EQ(launcher->mainClassName, c.expected);
+        EXPECT_EQ(launcher->mainClassName.value, c.expected);
     }
 }
 
@@ -237,10 +237,10 @@ TEST_F(ReadSettings, FillsTheTextFieldsOtherStepsUse) {
     EXPECT_EQ(launcher->productName, L"Photo Viewer");
     EXPECT_EQ(launcher->productCode, L"{1234}");
     EXPECT_EQ(launcher->upgradeCode, L"{ABCD}");
-    EXPECT_EQ(launcher->preferredVersions, (std::vector<std::wstring>{L"1.8", L"", L"11"}));
-    EXPECT_EQ(launcher->libraryPath, L"lib;native");
-    EXPECT_EQ(launcher->systemPath, L" C:\\tools");
-    EXPECT_EQ(launcher->pairedExecutable, L"viewer32.exe");
+    EXPECT_EQ(launcher->preferredVersions.value, (std::vector<std::wstring>{L"1.8", L"", L"11"}));
+    EXPECT_EQ(launcher->libraryPath.value, L"lib;native");
+    EXPECT_EQ(launcher->systemPath.value, L" C:\\tools");
+    EXPECT_EQ(launcher->pairedExecutable.value, L"viewer32.exe");
 }
 
 TEST_F(ReadSettings, ProductInformationIgnoresTheCompanionSection) {
@@ -270,7 +270,7 @@ TEST_P(JrePathSource, PerUserFileWhenItExistsUnlessAService) {
     ASSERT_TRUE(read(std::wstring(L"[Product Information]\r\nProduct Name=Photo: Viewer?\r\nProduct Code={1234}\r\n"
                                   L"[Application]\r\nApplication Type=") +
                      c.applicationType + L"\r\n[Java Runtime Environment]\r\nMain Class=a.B\r\n" + c.besideLines));
-    EXPECT_EQ(launcher->jrePath, c.expected);
+    EXPECT_EQ(launcher->jrePath.value, c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -312,9 +312,9 @@ TEST_P(StartSettings, ChooseTheLaunchMode) {
     ASSERT_TRUE(read(c.text));
     EXPECT_EQ(launcher->launchMode, c.mode);
     EXPECT_EQ(std::wstring(launcher->startSetting), c.from);
-    EXPECT_EQ(launcher->mainClassName, c.mainClassName);
-    EXPECT_EQ(launcher->mainModule, c.mainModule);
-    EXPECT_EQ(launcher->mainJarPath, c.mainJarPath);
+    EXPECT_EQ(launcher->mainClassName.value, c.mainClassName);
+    EXPECT_EQ(launcher->mainModule.value, c.mainModule);
+    EXPECT_EQ(launcher->mainJarPath.value, c.mainJarPath);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -341,7 +341,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(ReadSettings, ModulePathIsReadAsWritten) {
     ASSERT_TRUE(read(L"[Java Runtime Environment]\r\nMain Module=m\r\nModule Path=mods;%APP%\\lib\\*.jar\r\n"));
-    EXPECT_EQ(launcher->modulePath, L"mods;%APP%\\lib\\*.jar");
+    EXPECT_EQ(launcher->modulePath.value, L"mods;%APP%\\lib\\*.jar");
 }
 
 #ifndef _WIN32
@@ -365,8 +365,8 @@ TEST_F(ReadSettings, EmptyMainClassShowsMessage210AndReadsNoFurther) {
     EXPECT_FALSE(launcher->readSettingsFrom(exe, ini));
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
               "[message box]Main class was not specified in INI file.[/message box]\n");
-    EXPECT_EQ(launcher->jrePath, L"C:\\jre") << "read before the main class";
-    EXPECT_FALSE(launcher->failureCheck) << "read only after the main class";
+    EXPECT_EQ(launcher->jrePath.value, L"C:\\jre") << "read before the main class";
+    EXPECT_FALSE(launcher->failureCheck.value) << "read only after the main class";
 }
 
 TEST_F(ReadSettings, MissingFileShowsMessage210) {

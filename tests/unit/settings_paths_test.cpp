@@ -76,6 +76,9 @@ TEST_F(PerUserSettingsFilePath, IsFormedFromAppDataProductFolderCodeAndBaseName)
         {L"C:\\Apps\\my.app\\viewer", L"P", L"C", L"C:\\Users\\u1\\AppData\\Roaming\\P\\C\\viewer.ini"},
         {L"C:\\Apps\\viewer.tar.exe", L"P", L"C", L"C:\\Users\\u1\\AppData\\Roaming\\P\\C\\viewer.tar.ini"},
         {L"viewer.exe", L"P", L"C", L"C:\\Users\\u1\\AppData\\Roaming\\P\\C\\viewer.ini"},
+        // A "Pair Product" written with forward slashes has the same base name.
+        {L"C:/Apps/Viewer/viewer32.exe", L"P", L"C", L"C:\\Users\\u1\\AppData\\Roaming\\P\\C\\viewer32.ini"},
+        {L"C:\\Apps/my.app/viewer32", L"P", L"C", L"C:\\Users\\u1\\AppData\\Roaming\\P\\C\\viewer32.ini"},
         {L"C:\\Apps\\viewer.exe", L"", L"", L"C:\\Users\\u1\\AppData\\Roaming\\\\\\viewer.ini"},
         {L"", L"P", L"C", L""},
     };

@@ -57,12 +57,13 @@ INSTANTIATE_TEST_SUITE_P(
         CandidateCase{L"C:\\jvm.dll", L"C:\\splashscreen.dll"},
         // Two backslashes in a row leave the root with its backslash.
         CandidateCase{L"C:\\\\server\\jvm.dll", L"C:\\splashscreen.dll"},
-        // A text without a backslash stays as it is.
+        // A text without a separator stays as it is.
         CandidateCase{L"jvm.dll", L"jvm.dll\\splashscreen.dll"},
         CandidateCase{L"bin\\server\\jvm.dll", L"bin\\splashscreen.dll"},
-        // Forward slashes do not separate; one at the end is kept.
-        CandidateCase{L"C:/Java/bin/server\\jvm.dll", L"C:/Java/bin/server\\splashscreen.dll"},
-        CandidateCase{L"C:/Java/bin/\\server\\jvm.dll", L"C:/Java/bin/splashscreen.dll"},
+        // Forward slashes separate as backslashes do; one at the end is kept.
+        CandidateCase{L"C:/Java/bin/server\\jvm.dll", L"C:/Java/bin\\splashscreen.dll"},
+        CandidateCase{L"C:/Java/bin/server/jvm.dll", L"C:/Java/bin\\splashscreen.dll"},
+        CandidateCase{L"C:/Java/bin//server\\jvm.dll", L"C:/Java/bin/splashscreen.dll"},
         CandidateCase{L"\\\\server\\share\\bin\\server\\jvm.dll", L"\\\\server\\share\\bin\\splashscreen.dll"},
         // Nothing left of the path.
         CandidateCase{L"\\jvm.dll", L""}, CandidateCase{L"\\server\\jvm.dll", L""}, CandidateCase{L"", L""}));

@@ -10,9 +10,11 @@ namespace {
 class VmParameters : public testing::Test {
 protected:
     std::vector<std::wstring> add(std::initializer_list<const wchar_t*> tokens) {
-        std::vector<std::wstring> workingList{L"-Djava.class.path=a.jar;"};
-        for (const wchar_t* token : tokens) launcher.addVmParameter(token, workingList);
-        return workingList;
+        std::vector<Marked<std::wstring>> workingList{Marked<std::wstring>(L"-Djava.class.path=a.jar;")};
+        for (const wchar_t* token : tokens) launcher.addVmParameter(Marked<std::wstring>(token), workingList);
+        std::vector<std::wstring> options;
+        for (const auto& option : workingList) options.push_back(option.value);
+        return options;
     }
     Launcher launcher;
 };
@@ -21,7 +23,7 @@ TEST_F(VmParameters, PassInOrderUnquotedAndOtherwiseUnchanged) {
     EXPECT_EQ(add({L"\"-Dapp.title=My App\"", L"-Xmx1g", L"-Xmx2g", L"-Dx", L"-Dx", L"-XX:+UseG1GC"}),
               (std::vector<std::wstring>{L"-Djava.class.path=a.jar;", L"-Dapp.title=My App", L"-Xmx1g",
                                          L"-Xmx2g", L"-Dx", L"-Dx", L"-XX:+UseG1GC"}));
-    EXPECT_EQ(launcher.vmThreadStackSize, 0);
+    EXPECT_EQ(launcher.vmThreadStackSize.value, 0);
 }
 
 // The java command's two-argument form of a module option becomes the one
@@ -47,26 +49,28 @@ TEST_F(VmParameters, ModuleOptionsWrittenAsTwoTokensReachTheVmAsOne) {
         {L"--add-open x -P y", {L"--add-open", L"x", L"-P", L"y"}},
     };
     for (const Case& c : cases) {
-        std::vector<std::wstring> workingList;
-        launcher.addVmParameters(c.parameters, workingList);
-        EXPECT_EQ(workingList, c.options) << testing::PrintToString(std::wstring(c.parameters));
+        std::vector<Marked<std::wstring>> workingList;
+        launcher.addVmParameters(Marked<std::wstring>(c.parameters), workingList);
+        std::vector<std::wstring> options;
+        for (const auto& option : workingList) options.push_back(option.value);
+        EXPECT_EQ(options, c.options) << testing::PrintToString(std::wstring(c.parameters));
     }
 }
 
 TEST_F(VmParameters, TheLastXssWins) {
     add({L"-Xss512k", L"-Xmx512m", L"-Xss2m", L"-Dx=1"});
-    EXPECT_EQ(launcher.vmThreadStackSize, 2097152);
+    EXPECT_EQ(launcher.vmThreadStackSize.value, 2097152);
 }
 
 TEST_F(VmParameters, AnUnusableLastXssResetsTheStackSize) {
     const auto list = add({L"-Xss1m", L"-Xss:5k"});
-    EXPECT_EQ(launcher.vmThreadStackSize, 0);
+    EXPECT_EQ(launcher.vmThreadStackSize.value, 0);
     EXPECT_EQ(list.back(), L"-Xss:5k");  // still handed to the VM
 }
 
 TEST_F(VmParameters, AQuotedStackSizeIsReadAfterUnquoting) {
     add({L"\"-Xss1m\""});
-    EXPECT_EQ(launcher.vmThreadStackSize, 1048576);
+    EXPECT_EQ(launcher.vmThreadStackSize.value, 1048576);
 }
 
 TEST_F(VmParameters, AStackShareIsRewrittenFirstAndThenTakenInKilobytes) {
@@ -74,12 +78,12 @@ TEST_F(VmParameters, AStackShareIsRewrittenFirstAndThenTakenInKilobytes) {
     const auto expected = static_cast<std::uint64_t>(static_cast<double>(kilobytes) * 0.01);
     const auto list = add({L"-Xss1P"});
     EXPECT_EQ(list.back(), L"-Xss" + std::to_wstring(expected) + L"K");
-    EXPECT_EQ(launcher.vmThreadStackSize, static_cast<std::int64_t>(expected * 1024));
+    EXPECT_EQ(launcher.vmThreadStackSize.value, static_cast<std::int64_t>(expected * 1024));
 }
 
 TEST_F(VmParameters, AReferenceIsNotExpandedHere) {
     const auto list = add({L"-Xss%QZ_STACK%", L"-Xmx%QZ_HEAP%P"});
-    EXPECT_EQ(launcher.vmThreadStackSize, 0);
+    EXPECT_EQ(launcher.vmThreadStackSize.value, 0);
     EXPECT_EQ(list[1], L"-Xss%QZ_STACK%");
     // A share whose percentage is a reference has no digits: size 0.
     EXPECT_EQ(list[2], L"-Xmx%QZ_HEAP%P0K");

@@ -149,7 +149,7 @@ TEST(ExecutablePath, ReadSettingsFindsTheFileBesideALongModulePath) {
     BoxAnswerer boxes;
     Launcher launcher;
     EXPECT_TRUE(launcher.readSettings());
-    EXPECT_EQ(launcher.mainClassName, L"com/acme/Start");
+    EXPECT_EQ(launcher.mainClassName.value, L"com/acme/Start");
     EXPECT_TRUE(boxes.texts().empty());
 }
 

@@ -100,11 +100,11 @@ TEST(RuntimeMarker, IsBinJavaDllAsFileOrFolder) {
 class ArchitectureCheck : public testing::Test {
 protected:
     bool check(const std::wstring& library, const std::wstring& pairedExecutable) {
-        launcher.jvmLibraryPath = library;
-        launcher.pairedExecutable = pairedExecutable;
-        launcher.usePairedExecutable = true;  // the check starts by clearing it
+        launcher.jvmLibraryPath.value = library;
+        launcher.pairedExecutable.value = pairedExecutable;
+        launcher.usePairedExecutable.value = true;  // the check starts by clearing it
         launcher.checkJvmArchitecture();
-        return launcher.usePairedExecutable;
+        return launcher.usePairedExecutable.value;
     }
     std::wstring home(const std::wstring& name, JvmFile file) {
         fixtures::makeRuntimeHome(folder / name, {{L"server"}, true, file});
@@ -168,10 +168,10 @@ TEST_P(HandMadeImage, IsReadOnlyWithinTheFile) {
     const std::wstring library = folder / L"jvm.dll";
     testsupport::writeFile(library, GetParam().bytes);
     Launcher launcher;
-    launcher.jvmLibraryPath = library;
-    launcher.pairedExecutable = L"viewer32.exe";
+    launcher.jvmLibraryPath.value = library;
+    launcher.pairedExecutable.value = L"viewer32.exe";
     launcher.checkJvmArchitecture();
-    EXPECT_EQ(launcher.usePairedExecutable, GetParam().i386 && !kThirtyTwoBitLauncher);
+    EXPECT_EQ(launcher.usePairedExecutable.value, GetParam().i386 && !kThirtyTwoBitLauncher);
     const auto& bytes = GetParam().bytes;
     EXPECT_EQ(isI386Image(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()), GetParam().i386);
 }

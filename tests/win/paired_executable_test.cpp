@@ -16,7 +16,7 @@ protected:
     void SetUp() override {
         output = folder / L"command-line.txt";
         SetEnvironmentVariableW(L"RECORDING_CHILD_OUTPUT", output.c_str());
-        launcher.pairedExecutable = testsupport::builtFile(L"recording_child.exe");
+        launcher.pairedExecutable.value = testsupport::builtFile(L"recording_child.exe");
     }
     void TearDown() override {
         SetEnvironmentVariableW(L"RECORDING_CHILD_OUTPUT", nullptr);
@@ -37,7 +37,7 @@ protected:
 
 TEST_F(PairedExecutable, WaitedForGivesTheChildsFullExitCodeAndSameCommandLine) {
     SetEnvironmentVariableW(L"RECORDING_CHILD_EXIT_CODE", L"0xC0000135");
-    launcher.waitForPairedExecutable = true;
+    launcher.waitForPairedExecutable.value = true;
     EXPECT_EQ(static_cast<std::uint32_t>(launcher.runPairedExecutable()), 0xC0000135u);
     EXPECT_EQ(recordedCommandLine(), std::wstring(GetCommandLineW()));
 }
@@ -52,7 +52,7 @@ TEST_F(PairedExecutable, NotWaitedForReturnsZeroWhileTheChildRuns) {
     SetEnvironmentVariableW(L"RECORDING_CHILD_HOLD", holdName.c_str());
     const std::wstring ended = output + L".ended";
     SetEnvironmentVariableW(L"RECORDING_CHILD_ENDED", ended.c_str());
-    launcher.waitForPairedExecutable = false;
+    launcher.waitForPairedExecutable.value = false;
     EXPECT_EQ(launcher.runPairedExecutable(), 0);
     EXPECT_FALSE(testsupport::fileExists(ended)) << "returned only after the child ended";
     SetEvent(hold);
@@ -64,8 +64,8 @@ TEST_F(PairedExecutable, NotWaitedForReturnsZeroWhileTheChildRuns) {
 }
 
 TEST_F(PairedExecutable, MissingChildGivesZero) {
-    launcher.pairedExecutable = folder / L"absent.exe";
-    launcher.waitForPairedExecutable = true;
+    launcher.pairedExecutable.value = folder / L"absent.exe";
+    launcher.waitForPairedExecutable.value = true;
     EXPECT_EQ(launcher.runPairedExecutable(), 0);
 }
 

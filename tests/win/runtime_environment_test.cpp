@@ -23,7 +23,7 @@ class RuntimeEnvironment : public testing::Test {
 protected:
     void SetUp() override {
         ASSERT_FALSE(inheritedPath.original().empty());
-        launcher.jvmLibraryPath = L"C:\\Java\\jre\\bin\\server\\jvm.dll";
+        launcher.jvmLibraryPath.value = L"C:\\Java\\jre\\bin\\server\\jvm.dll";
     }
 
     RestoredVariable inheritedPath{L"Path"};
@@ -43,27 +43,27 @@ TEST_F(RuntimeEnvironment, PublishesTheRuntimeAndPutsItsBinariesLastOnThePath) {
 }
 
 TEST_F(RuntimeEnvironment, LibraryPathOptionHasTheFiveAdditionsInOrder) {
-    launcher.libraryPath = L"D:\\native";
+    launcher.libraryPath.value = L"D:\\native";
     launcher.prepareRuntimeEnvironment();
     const std::wstring expected =
         L"D:\\native;" + launcherFolder() + L";.;" + inheritedPath.original() + L";C:\\Java\\jre\\lib";
-    EXPECT_EQ(launcher.libraryPath, expected);
+    EXPECT_EQ(launcher.libraryPath.value, expected);
     ASSERT_EQ(launcher.vmOptions.size(), 1u);
     EXPECT_EQ(launcher.vmOptions[0], toAnsi(L"-Djava.library.path=" + expected));
 }
 
 TEST_F(RuntimeEnvironment, SeparatorsAreNotDoubled) {
-    launcher.libraryPath = L"D:\\native;";
-    launcher.systemPath = L"D:\\tools;";
+    launcher.libraryPath.value = L"D:\\native;";
+    launcher.systemPath.value = L"D:\\tools;";
     launcher.prepareRuntimeEnvironment();
-    EXPECT_EQ(launcher.libraryPath.find(L";;"), std::wstring::npos) << testsupport::utf8(launcher.libraryPath);
-    EXPECT_EQ(launcher.libraryPath.rfind(L"D:\\native;" + launcherFolder() + L";.;", 0), 0u);
+    EXPECT_EQ(launcher.libraryPath.value.find(L";;"), std::wstring::npos) << testsupport::utf8(launcher.libraryPath.value);
+    EXPECT_EQ(launcher.libraryPath.value.rfind(L"D:\\native;" + launcherFolder() + L";.;", 0), 0u);
     EXPECT_EQ(variable(L"Path"), L"D:\\tools;" + inheritedPath.original() + L";C:\\Java\\jre\\bin");
 }
 
 TEST_F(RuntimeEnvironment, SystemPathComesFirstWithItsReferencesExpanded) {
     SetEnvironmentVariableW(L"QZ_TEST_TOOLS", L"E:\\tools");
-    launcher.systemPath = L"D:\\bin;%QZ_TEST_TOOLS%\\x64";
+    launcher.systemPath.value = L"D:\\bin;%QZ_TEST_TOOLS%\\x64";
     launcher.prepareRuntimeEnvironment();
     EXPECT_EQ(variable(L"Path"), L"D:\\bin;E:\\tools\\x64;" + inheritedPath.original() + L";C:\\Java\\jre\\bin");
 }
@@ -71,7 +71,7 @@ TEST_F(RuntimeEnvironment, SystemPathComesFirstWithItsReferencesExpanded) {
 TEST_F(RuntimeEnvironment, LibraryPathOptionIsInTheThreadsAnsiCodePage) {
     // The harness runs with an English (United States) locale: code page 1252.
     ASSERT_EQ(GetACP(), 1252u);
-    launcher.libraryPath = L"D:\\nat\u00efve\\\u65e5";
+    launcher.libraryPath.value = L"D:\\nat\u00efve\\\u65e5";
     launcher.prepareRuntimeEnvironment();
     ASSERT_EQ(launcher.vmOptions.size(), 1u);
     EXPECT_EQ(launcher.vmOptions[0].rfind("-Djava.library.path=D:\\nat\xefve\\?;", 0), 0u) << launcher.vmOptions[0];

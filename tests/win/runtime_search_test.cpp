@@ -146,7 +146,7 @@ TEST_F(RegistrySearch, OldJreKeyCountsItsClientVmFirstForFavorServer) {
     // Selected on its own, its server library is the one that is loaded.
     ASSERT_TRUE(read({runtimeSetting(L"JVM Type", L"favor_server"), runtimeSetting(L"Minimum Version", L"9")}));
     ASSERT_TRUE(launcher->findJavaRuntime());
-    EXPECT_EQ(launcher->jvmLibraryPath, both11 + L"\\bin\\server\\jvm.dll");
+    EXPECT_EQ(launcher->jvmLibraryPath.value, both11 + L"\\bin\\server\\jvm.dll");
 }
 
 TEST_F(RegistrySearch, BoundsAreInclusive) {
@@ -172,7 +172,7 @@ TEST_F(RegistrySearch, AbsentOrDigitLessMaximumIsNoUpperBound) {
     javaSoft(L"JavaSoft\\JRE", L"1.6", runtime(L"jre6"));
     EXPECT_EQ(search(), jre17 + L"\\") << "absent";
     ASSERT_TRUE(read({runtimeSetting(L"Maximum Version", L"ANY")}));
-    ASSERT_EQ(launcher->maximumVersion.count, 0) << "no digits: nothing parsed";
+    ASSERT_EQ(launcher->maximumVersion.value.count, 0) << "no digits: nothing parsed";
     EXPECT_EQ(search(), jre17 + L"\\");
     EXPECT_EQ(searchWith({runtimeSetting(L"Maximum Version", L"1.6")}), folder / L"jre6\\")
         << "a maximum that was written is kept as written";
@@ -215,16 +215,16 @@ TEST_F(RegistrySearch, ThirtyTwoBitRuntimesNeedThePairedExecutable) {
     javaSoft(L"JavaSoft\\Java Runtime Environment", L"1.8.0_202", x86, kWow32);
     EXPECT_EQ(search(RegistryView::Native), L"");
     EXPECT_EQ(search(RegistryView::ThirtyTwoBit), L"") << "no paired executable";
-    EXPECT_FALSE(launcher->usePairedExecutable);
+    EXPECT_FALSE(launcher->usePairedExecutable.value);
 
     ASSERT_TRUE(read({pairProduct(L"viewer32.exe")}));
     EXPECT_EQ(search(RegistryView::ThirtyTwoBit), x86 + L"\\");
-    EXPECT_TRUE(launcher->usePairedExecutable);
+    EXPECT_TRUE(launcher->usePairedExecutable.value);
 
     ASSERT_TRUE(read({pairProduct(L"viewer32.exe")}));
     ASSERT_TRUE(launcher->findJavaRuntime());
-    EXPECT_EQ(launcher->jvmLibraryPath, x86 + L"\\bin\\client\\jvm.dll");
-    EXPECT_TRUE(launcher->usePairedExecutable);
+    EXPECT_EQ(launcher->jvmLibraryPath.value, x86 + L"\\bin\\client\\jvm.dll");
+    EXPECT_TRUE(launcher->usePairedExecutable.value);
 }
 
 TEST_F(RegistrySearch, NativeViewComesFirstEvenWithALowerVersion) {
@@ -235,8 +235,8 @@ TEST_F(RegistrySearch, NativeViewComesFirstEvenWithALowerVersion) {
     javaSoft(L"JavaSoft\\JRE", L"1.8", x64);
     ASSERT_TRUE(read({pairProduct(L"viewer32.exe")}));
     ASSERT_TRUE(launcher->findJavaRuntime());
-    EXPECT_EQ(launcher->jvmLibraryPath, x64 + L"\\bin\\server\\jvm.dll");
-    EXPECT_FALSE(launcher->usePairedExecutable) << "native runtimes are not examined";
+    EXPECT_EQ(launcher->jvmLibraryPath.value, x64 + L"\\bin\\server\\jvm.dll");
+    EXPECT_FALSE(launcher->usePairedExecutable.value) << "native runtimes are not examined";
 }
 
 // launcher32.exe, the paired executable, searches as a 32-bit program: its
@@ -256,8 +256,8 @@ TEST_F(RegistrySearch, ThirtyTwoBitLauncherSearch) {
         EXPECT_EQ(search(RegistryView::Native), x86 + L"\\");
         EXPECT_EQ(search(RegistryView::ThirtyTwoBit), L"") << "that view was the native one";
         ASSERT_TRUE(launcher->findJavaRuntime());
-        EXPECT_EQ(launcher->jvmLibraryPath, x86 + L"\\bin\\client\\jvm.dll");
-        EXPECT_FALSE(launcher->usePairedExecutable);
+        EXPECT_EQ(launcher->jvmLibraryPath.value, x86 + L"\\bin\\client\\jvm.dll");
+        EXPECT_FALSE(launcher->usePairedExecutable.value);
     }
 }
 
@@ -269,7 +269,7 @@ TEST_F(RegistrySearch, ThirtyTwoBitLauncherTakesAPerUser32BitRuntime) {
     vendorMsi(HKEY_CURRENT_USER, L"Eclipse Adoptium\\JDK", L"17.0.9.9", L"hotspot", user32);
     ASSERT_TRUE(read({pairProduct(L"viewer32.exe")}));
     EXPECT_EQ(search(RegistryView::Native), user32 + L"\\");
-    EXPECT_FALSE(launcher->usePairedExecutable);
+    EXPECT_FALSE(launcher->usePairedExecutable.value);
 }
 
 // ---- the vendor keys ----
@@ -323,7 +323,7 @@ TEST_F(RegistrySearch, VendorJava8IsVersion1Point8) {
 
     ASSERT_TRUE(read({runtimeSetting(L"Maximum Version", L"1.8")}));
     ASSERT_TRUE(launcher->findJavaRuntime());
-    EXPECT_EQ(launcher->jvmLibraryPath, temurinJdk8 + L"\\jre\\bin\\server\\jvm.dll");
+    EXPECT_EQ(launcher->jvmLibraryPath.value, temurinJdk8 + L"\\jre\\bin\\server\\jvm.dll");
 }
 
 TEST_F(RegistrySearch, StaleVendorEntriesAreSkipped) {
@@ -363,7 +363,7 @@ TEST_F(RegistrySearch, PerUser32BitRuntimeBelongsToThe32BitPassOnly) {
     ASSERT_TRUE(read({pairProduct(L"viewer32.exe")}));
     EXPECT_EQ(search(RegistryView::Native), L"");
     EXPECT_EQ(search(RegistryView::ThirtyTwoBit), user32 + L"\\") << "the key is the same in the 32-bit view";
-    EXPECT_TRUE(launcher->usePairedExecutable);
+    EXPECT_TRUE(launcher->usePairedExecutable.value);
 
     // A 64-bit runtime is taken before it, per user or per machine, even
     // with a lower version.
@@ -371,8 +371,8 @@ TEST_F(RegistrySearch, PerUser32BitRuntimeBelongsToThe32BitPassOnly) {
     vendorInstallation(HKEY_CURRENT_USER, L"Azul Systems\\Zulu", L"zulu-11", user64);
     ASSERT_TRUE(read({pairProduct(L"viewer32.exe")}));
     ASSERT_TRUE(launcher->findJavaRuntime());
-    EXPECT_EQ(launcher->jvmLibraryPath, user64 + L"\\bin\\server\\jvm.dll");
-    EXPECT_FALSE(launcher->usePairedExecutable);
+    EXPECT_EQ(launcher->jvmLibraryPath.value, user64 + L"\\bin\\server\\jvm.dll");
+    EXPECT_FALSE(launcher->usePairedExecutable.value);
 }
 
 TEST_F(RegistrySearch, ZuluAndLibericaTellTheKindByTheirNames) {
@@ -434,16 +434,16 @@ TEST_F(RegistrySearch, TheChosenRuntimeIsIbmOnlyWhenItsKeyOrTheSettingsSaySo) {
     for (const auto& c : cases) {
         ASSERT_TRUE(read(c.settings));
         ASSERT_TRUE(launcher->findJavaRuntime());
-        EXPECT_EQ(launcher->jvmLibraryPath, c.chosen + L"\\bin\\server\\jvm.dll");
-        EXPECT_EQ(launcher->ibmRuntime, c.ibm) << testsupport::utf8(c.chosen);
+        EXPECT_EQ(launcher->jvmLibraryPath.value, c.chosen + L"\\bin\\server\\jvm.dll");
+        EXPECT_EQ(launcher->ibmRuntime.value, c.ibm) << testsupport::utf8(c.chosen);
     }
     // From "JRE Path": IBM only when nothing else is admitted.
     const auto settingsFolder = runtime(L"settings-folder");
     for (const auto& [provider, ibm] : {std::pair{L"ibm", true}, {L"any", false}, {L"favor_ibm", false}, {L"", false}}) {
         ASSERT_TRUE(read({runtimeSetting(L"JRE Path", settingsFolder), runtimeSetting(L"VM Provider", provider)}));
         ASSERT_TRUE(launcher->findJavaRuntime());
-        EXPECT_EQ(launcher->jvmLibraryPath, settingsFolder + L"\\bin\\server\\jvm.dll");
-        EXPECT_EQ(launcher->ibmRuntime, ibm) << testsupport::utf8(provider);
+        EXPECT_EQ(launcher->jvmLibraryPath.value, settingsFolder + L"\\bin\\server\\jvm.dll");
+        EXPECT_EQ(launcher->ibmRuntime.value, ibm) << testsupport::utf8(provider);
     }
 }
 
@@ -456,8 +456,8 @@ TEST_F(RegistrySearch, SettingsFolderComesBeforeTheRegistryWithoutAnyCheck) {
     // Without trailing separator, and outside the bounds.
     ASSERT_TRUE(read({runtimeSetting(L"JRE Path", configured), runtimeSetting(L"Minimum Version", L"99")}));
     ASSERT_TRUE(launcher->findJavaRuntime());
-    EXPECT_EQ(launcher->jvmLibraryPath, configured + L"\\bin\\client\\jvm.dll");
-    EXPECT_FALSE(launcher->usePairedExecutable);
+    EXPECT_EQ(launcher->jvmLibraryPath.value, configured + L"\\bin\\client\\jvm.dll");
+    EXPECT_FALSE(launcher->usePairedExecutable.value);
 }
 
 TEST_F(RegistrySearch, SettingsFolderWithoutLibraryFallsThroughSilently) {
@@ -465,7 +465,7 @@ TEST_F(RegistrySearch, SettingsFolderWithoutLibraryFallsThroughSilently) {
     javaSoft(L"JavaSoft\\JRE", L"17", registered);
     ASSERT_TRUE(read({runtimeSetting(L"JRE Path", runtime(L"empty", {}) + L"\\")}));
     ASSERT_TRUE(launcher->findJavaRuntime());
-    EXPECT_EQ(launcher->jvmLibraryPath, registered + L"\\bin\\server\\jvm.dll");
+    EXPECT_EQ(launcher->jvmLibraryPath.value, registered + L"\\bin\\server\\jvm.dll");
 }
 
 TEST_F(RegistrySearch, RelativeSettingsFolderResolvesAgainstTheCurrentDirectory) {
@@ -479,18 +479,18 @@ TEST_F(RegistrySearch, RelativeSettingsFolderResolvesAgainstTheCurrentDirectory)
     SetCurrentDirectoryW(previous);
     ASSERT_TRUE(found);
     // Made a full path once, so that the library loaded is the one found.
-    EXPECT_EQ(launcher->jvmLibraryPath, folder / L"relative\\jre\\bin\\server\\jvm.dll");
+    EXPECT_EQ(launcher->jvmLibraryPath.value, folder / L"relative\\jre\\bin\\server\\jvm.dll");
 }
 
 TEST_F(RegistrySearch, SettingsFolderWithA32BitLibraryIsCheckedForThePairedExecutable) {
     ASSERT_TRUE(read({runtimeSetting(L"JRE Path", runtime(L"x86", {L"client"}, JvmFile::I386)),
                       pairProduct(L"viewer32.exe")}));
     ASSERT_TRUE(launcher->findJavaRuntime());
-    EXPECT_EQ(launcher->usePairedExecutable, !kThirtyTwoBitLauncher) << "the 32-bit launcher runs it itself";
+    EXPECT_EQ(launcher->usePairedExecutable.value, !kThirtyTwoBitLauncher) << "the 32-bit launcher runs it itself";
     ASSERT_TRUE(read({runtimeSetting(L"JRE Path", runtime(L"x64", {L"server"}, JvmFile::X64)),
                       pairProduct(L"viewer32.exe")}));
     ASSERT_TRUE(launcher->findJavaRuntime());
-    EXPECT_FALSE(launcher->usePairedExecutable);
+    EXPECT_FALSE(launcher->usePairedExecutable.value);
 }
 
 } // namespace

@@ -64,8 +64,8 @@ TEST_F(VmOptionList, TypicalApplicationInItsExactOrder) {
     RestoredVariable path{L"Path"};
     RestoredVariable jvmPath{L"QZ_JVM_PATH"};
     RestoredVariable jvmHome{L"QZ_JVM_HOME"};
-    launcher.jvmLibraryPath = L"C:\\Java\\jre\\bin\\server\\jvm.dll";
-    launcher.libraryPath = L"native";
+    launcher.jvmLibraryPath.value = L"C:\\Java\\jre\\bin\\server\\jvm.dll";
+    launcher.libraryPath.value = L"native";
     launcher.arguments = {L"doc.txt"};
     launcher.prepareRuntimeEnvironment();
 
@@ -97,11 +97,11 @@ TEST_F(VmOptionList, TypicalApplicationInItsExactOrder) {
         "-Dapp.home=C:\\Users\\u1\\app",
     };
     EXPECT_EQ(options(), expected);
-    EXPECT_EQ(launcher.vmThreadStackSize, 524288);
-    EXPECT_EQ(launcher.outputFile, L"C:\\Users\\u1\\out.log");
-    EXPECT_TRUE(launcher.appendOutput);
-    EXPECT_EQ(launcher.errorFile, L"err.log");
-    EXPECT_FALSE(launcher.appendError);  // only "yes" exactly
+    EXPECT_EQ(launcher.vmThreadStackSize.value, 524288);
+    EXPECT_EQ(launcher.outputFile.value, L"C:\\Users\\u1\\out.log");
+    EXPECT_TRUE(launcher.appendOutput.value);
+    EXPECT_EQ(launcher.errorFile.value, L"err.log");
+    EXPECT_FALSE(launcher.appendError.value);  // only "yes" exactly
     EXPECT_EQ(launcher.arguments, (ArgumentList{L"doc.txt", L"-a", L"b c"}));
 }
 
@@ -150,7 +150,7 @@ TEST_F(VmOptionList, AReferenceReachesTheVmExpandedButTheStackStepSawItUnexpande
     ASSERT_TRUE(assemble(L"[Class Path]\r\nClass Path=C:\\b.jar\r\n"
                          L"[Java Runtime Environment]\r\nVirtual Machine Parameters=-Xss1m -Xss%QZ_TEST_STACK%\r\n"));
     EXPECT_EQ(options(), (std::vector<std::string>{"-Djava.class.path=C:\\b.jar;", "-Xss1m", "-Xss2m"}));
-    EXPECT_EQ(launcher.vmThreadStackSize, 0);
+    EXPECT_EQ(launcher.vmThreadStackSize.value, 0);
 }
 
 TEST_F(VmOptionList, ParametersFromTheCompanionSectionGiveNoEmptyOption) {
@@ -166,9 +166,9 @@ TEST_F(VmOptionList, CmdArgumentsAreExpandedAndEmptyOnesDropped) {
     ASSERT_TRUE(assemble(L"[Class Path]\r\nClass Path=C:\\b.jar\r\n"
                          L"[Application]\r\nCmd=-x \"\" -home %QZ_TEST_HOME% \"a b\"\r\nOutput Append=Yes\r\n"));
     EXPECT_EQ(launcher.arguments, (ArgumentList{L"first", L"-x", L"-home", L"C:\\Users\\u1", L"a b"}));
-    EXPECT_EQ(launcher.extraArguments, L"-x \"\" -home C:\\Users\\u1 \"a b\"");
-    EXPECT_FALSE(launcher.appendOutput);  // only "yes" exactly
-    EXPECT_TRUE(launcher.outputFile.empty());
+    EXPECT_EQ(launcher.extraArguments.value, L"-x \"\" -home C:\\Users\\u1 \"a b\"");
+    EXPECT_FALSE(launcher.appendOutput.value);  // only "yes" exactly
+    EXPECT_TRUE(launcher.outputFile.value.empty());
 }
 
 TEST_F(VmOptionList, LongClassPathAndManyTokensArriveWhole) {
@@ -246,9 +246,9 @@ TEST_F(EmptyClassPath, ShowsMessage209AndStopsWithTheListAsItWas) {
     EXPECT_FALSE(outcome.result);
     // Nothing below the class path was read or added.
     EXPECT_EQ(options(), (std::vector<std::string>{"-Djava.library.path=native"}));
-    EXPECT_EQ(launcher.vmThreadStackSize, 0);
+    EXPECT_EQ(launcher.vmThreadStackSize.value, 0);
     EXPECT_EQ(launcher.arguments, (ArgumentList{L"doc.txt"}));
-    EXPECT_TRUE(launcher.outputFile.empty());
+    EXPECT_TRUE(launcher.outputFile.value.empty());
 }
 
 TEST_F(EmptyClassPath, IsReportedWhenTheSettingsFileIsMissing) {
