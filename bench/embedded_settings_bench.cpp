@@ -1,9 +1,10 @@
-// The cost of the embedded settings in a launch: every store of settings
-// (three in a normal launch) deciphers resources 9000 and 8000 and parses the
-// text anew. Measured in processes of their own, each a copy of this
-// program that carries the settings (added with UpdateResourceW), so that the
-// first store pays for loading the cryptographic provider as a launch does.
-// Prints medians and asserts nothing.
+// The cost of the embedded settings in a launch: the first store of settings
+// deciphers resources 9000 and 8000 (MD5 and RC4 of the launcher's own) and
+// parses the text; every later store (a normal launch makes three in all)
+// takes a copy of that table. Measured in processes of their own, each a copy
+// of this program that carries the settings (added with UpdateResourceW), so
+// that the first store starts as cold as in a launch. Prints medians and
+// asserts nothing.
 //
 //   embedded_settings_bench.exe                      runs the measurements
 //   embedded_settings_bench.exe --measure INI OUTPUT one process: writes its figures
@@ -126,7 +127,7 @@ int wmain(int argc, wchar_t** argv) {
         print(what.c_str(), run(settingsOf(keys)));
     }
     std::printf("per launch: the first store and two later ones, the three of a normal launch (readSettings,\n"
-                "the single-instance role and assembleVmOptions each make one); the first store loads the\n"
-                "cryptographic provider. parsing: the text alone, without deciphering.\n");
+                "the single-instance role and assembleVmOptions each make one); the first store deciphers and\n"
+                "parses, the later ones copy its table. parsing: the text alone, without deciphering.\n");
     return 0;
 }

@@ -1,7 +1,14 @@
 // The launcher's own cost per launch: the time from the creation of its
-// process to its call of JNI_CreateJavaVM, as the test runtime measures it,
-// against a baseline GUI program that does only what every launch must do
-// before its own work (DefWindowProcW) and measures itself the same way.
+// process to its call of JNI_CreateJavaVM, as the JVM library measures it.
+// First against the minimal JVM host, a GUI program that calls
+// DefWindowProcW, loads the same jvm.dll by its full path and calls
+// JNI_CreateJavaVM with one class path option, so that the library takes the
+// figures of both at the same point: 30 rounds over a bare JVM library and
+// over the test runtime, with the benchmark's copy of the launcher that
+// notes the process's age at the end of each step, so that the cost of each
+// step shows. Then against a baseline GUI program that does only what every
+// launch must do before its own work (DefWindowProcW) and measures itself
+// the same way.
 // Launcher and baseline run interleaved, A B A B, after warm-up launches, so
 // that the machine's drift falls on both alike; the figures are medians, and
 // the ratio is the median of the ratios of the pairs. Then the private bytes
@@ -16,10 +23,12 @@
 // nothing.
 //
 // With BENCH_OTHER_LAUNCHER naming another build of the launcher (one made
-// before a change, say), the plain launches of both over the bare library
-// are interleaved first, QZ_LAUNCHER_LOG unset for both.
+// before a change, say), its plain launches join the rounds against the
+// minimal JVM host, and so do those of its step-timed copy when the
+// launcher_step_times.exe of its build sits beside it.
 //
 //   launch_cost_bench.exe [JARS-FOLDER-1000 JARS-FOLDER-20000]
+//   launch_cost_bench.exe --jvm-host   only the rounds against the minimal JVM host
 #include "statistics.h"
 #include "support/driver/process_driver.h"
 #include "support/driver/window_driver.h"
@@ -38,6 +47,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace std::chrono_literals;
@@ -50,13 +60,19 @@ using bench::median;
 
 constexpr int kWarmUpPairs = 3;
 constexpr int kPairs = 21;
+constexpr int kHostRounds = 30;
 constexpr int kGrowthPairs = 7;
+
+// The process's age at the end of each step, from the launcher's step-timed
+// copy.
+using StepTimes = std::vector<std::pair<std::string, double>>;
 
 // What one launch measured of itself.
 struct Figures {
     double milliseconds = 0;
     unsigned long long privateBytes = 0;
     std::vector<std::wstring> modules;  // full paths
+    StepTimes steps;                    // from a step-timed copy only
 };
 
 // The figures file of the baseline and the bare runtime: age, private
@@ -103,6 +119,7 @@ struct Application {
     std::wstring display{};  // lines of [Display] in the settings file
     bool recorded = false;   // QZ_LAUNCHER_LOG names a file in the folder
     std::wstring launcher{}; // another launcher than the one built here
+    bool stepTimes = false;  // the launcher is a step-timed copy: its steps are read
 };
 
 // A runtime folder whose JVM library only takes the figures and ends the
@@ -134,7 +151,7 @@ RuntimeFigures figuresOf(const TestRuntime& runtime) {
                 const auto record = runtime.record();
                 const auto age = record.processAgeAtCreation();
                 if (!age) return std::nullopt;
-                return Figures{*age, record.privateBytesAtCreation().value_or(0), record.loadedModulePaths()};
+                return Figures{*age, record.privateBytesAtCreation().value_or(0), record.loadedModulePaths(), {}};
             }};
 }
 
@@ -143,11 +160,21 @@ RuntimeFigures figuresOf(const BareRuntime& runtime) {
             [&runtime] { return readFigures(runtime.figuresPath()); }};
 }
 
+// The step-timed copy's file: one "milliseconds step" a line.
+StepTimes readStepTimes(const std::wstring& path) {
+    std::istringstream lines(testsupport::readFile(path));
+    StepTimes steps;
+    double milliseconds = 0;
+    std::string step;
+    while (lines >> milliseconds >> step) steps.emplace_back(step, milliseconds);
+    return steps;
+}
+
 // An application folder with these settings over the runtime.
 class LauncherApplication {
 public:
     LauncherApplication(RuntimeFigures runtime, const Application& application)
-        : runtime_(std::move(runtime)), recorded_(application.recorded) {
+        : runtime_(std::move(runtime)), recorded_(application.recorded), stepTimes_(application.stepTimes) {
         testsupport::copyFile(application.launcher.empty() ? testsupport::builtLauncher() : application.launcher,
                               folder_ / L"app.exe");
         std::wstring settings = L"Main Class=com.example.App\r\n";
@@ -176,6 +203,7 @@ public:
         // Unset unless this application's launches are recorded.
         options.environment[L"QZ_LAUNCHER_LOG"] = std::nullopt;
         if (recorded_) options.environment[L"QZ_LAUNCHER_LOG"] = folder_ / L"launch.log";
+        if (stepTimes_) options.environment[L"BENCH_STEP_TIMES"] = folder_ / L"steps.txt";
         return options;
     }
 
@@ -188,16 +216,55 @@ public:
 
     std::optional<Figures> launch() const {
         runtime_.forget();
+        if (stepTimes_) DeleteFileW((folder_ / L"steps.txt").c_str());
         if (testdriver::runToEnd(launchOptions(), 120s) != 0u) return std::nullopt;
-        return runtime_.read();
+        auto figures = runtime_.read();
+        if (figures && stepTimes_) {
+            figures->steps = readStepTimes(folder_ / L"steps.txt");
+            if (figures->steps.empty()) return std::nullopt;
+        }
+        return figures;
     }
 
 private:
     RuntimeFigures runtime_;
     bool recorded_ = false;
+    bool stepTimes_ = false;
     TempFolder folder_{L"bench-app"};
     TempFolder appData_{L"bench-appdata"};
 };
+
+// The minimal JVM host over a runtime: its jvm.dll by full path, and
+// "app.jar" as the class path, as the launcher's plain application has.
+class JvmHost {
+public:
+    explicit JvmHost(RuntimeFigures runtime) : runtime_(std::move(runtime)) {
+        testsupport::writeFile(folder_ / L"app.jar", "");
+    }
+
+    std::optional<Figures> launch() const {
+        runtime_.forget();
+        testdriver::LaunchOptions options;
+        options.executable = testsupport::builtFile(L"jvm_host.exe");
+        options.arguments = {L"\"" + runtime_.home + L"\\bin\\server\\jvm.dll\"", L"app.jar"};
+        options.workingDirectory = folder_.path();
+        options.environment[L"QZ_LAUNCHER_LOG"] = std::nullopt;
+        if (testdriver::runToEnd(options, 120s) != 0u) return std::nullopt;
+        return runtime_.read();
+    }
+
+private:
+    RuntimeFigures runtime_;
+    TempFolder folder_{L"bench-host"};
+};
+
+// The ratio first / second of each pair of launches.
+std::vector<double> ratios(const std::vector<Figures>& first, const std::vector<Figures>& second) {
+    std::vector<double> values;
+    for (std::size_t i = 0; i < first.size() && i < second.size(); ++i)
+        if (second[i].milliseconds > 0) values.push_back(first[i].milliseconds / second[i].milliseconds);
+    return values;
+}
 
 // Interleaved launches of two programs: the figures of each, and the ratio
 // first / second of each pair.
@@ -220,9 +287,31 @@ PairedRuns interleave(const LaunchOne& first, const LaunchOne& second, int warmU
         if (!a || !b) continue;
         runs.first.push_back(*a);
         runs.second.push_back(*b);
-        if (b->milliseconds > 0) runs.ratios.push_back(a->milliseconds / b->milliseconds);
     }
+    runs.ratios = ratios(runs.first, runs.second);
     return runs;
+}
+
+// Rounds of launches, each program once a round, in its order in one round
+// and in the reverse order in the next, so that what a launch leaves behind
+// for the next one falls on every program alike; after warm-up rounds. A
+// round in which any launch failed is left out whole. The figures of each
+// program, their rounds aligned.
+std::vector<std::vector<Figures>> interleaveRounds(const std::vector<LaunchOne>& programs, int warmUps, int rounds) {
+    for (int i = 0; i < warmUps; ++i)
+        for (const auto& program : programs) (void)program();
+    std::vector<std::vector<Figures>> figures(programs.size());
+    for (int i = 0; i < rounds; ++i) {
+        std::vector<std::optional<Figures>> round(programs.size());
+        for (std::size_t step = 0; step < programs.size(); ++step) {
+            const std::size_t p = i % 2 ? programs.size() - 1 - step : step;
+            round[p] = programs[p]();
+            if (!round[p]) break;
+        }
+        if (!std::all_of(round.begin(), round.end(), [](const auto& one) { return one.has_value(); })) continue;
+        for (std::size_t p = 0; p < programs.size(); ++p) figures[p].push_back(std::move(*round[p]));
+    }
+    return figures;
 }
 
 std::vector<double> milliseconds(const std::vector<Figures>& runs) {
@@ -271,8 +360,8 @@ private:
 
 // The extra time of a launch with more work over a plain launch, interleaved.
 void printGrowth(const std::string& work, int entries, const LauncherApplication& grown,
-                 const LauncherApplication& plain) {
-    const auto runs = interleave([&] { return grown.launch(); }, [&] { return plain.launch(); }, 1, kGrowthPairs);
+                 const LauncherApplication& plain, int pairs = kGrowthPairs) {
+    const auto runs = interleave([&] { return grown.launch(); }, [&] { return plain.launch(); }, 1, pairs);
     std::vector<double> extra;
     for (std::size_t i = 0; i < runs.first.size(); ++i)
         extra.push_back(runs.first[i].milliseconds - runs.second[i].milliseconds);
@@ -336,23 +425,116 @@ void printPlainLaunch(const char* runtimeName, const LauncherApplication& plain,
     std::printf("\n\n");
 }
 
-// The plain launch of another build of the launcher against this one's.
-void printOtherLauncher(const std::wstring& other, const BareRuntime& bare) {
-    Application otherApplication;
-    otherApplication.launcher = other;
-    const LauncherApplication theirs(figuresOf(bare), otherApplication);
-    const LauncherApplication ours(figuresOf(bare), {});
-    const auto runs = interleave([&] { return theirs.launch(); }, [&] { return ours.launch(); }, kWarmUpPairs, kPairs);
-    std::printf("Plain launch over the bare JVM library, QZ_LAUNCHER_LOG unset, %zu interleaved pairs\n"
-                "of the launcher %ls and the launcher built here\n",
-                runs.ratios.size(), other.c_str());
-    if (runs.ratios.empty()) return;
-    std::vector<double> differences;
-    for (std::size_t i = 0; i < runs.first.size(); ++i)
-        differences.push_back(runs.second[i].milliseconds - runs.first[i].milliseconds);
-    std::printf("  the other launcher:  median %7.1f ms\n", median(milliseconds(runs.first)));
-    std::printf("  this launcher:       median %7.1f ms  (%+.1f ms, median of the pairs)\n\n",
-                median(milliseconds(runs.second)), median(differences));
+// What each step of the step-timed copy covers, by the name of the stamp at
+// its end.
+const char* stepDescription(const std::string& step) {
+    static const std::pair<const char*, const char*> kSteps[] = {
+        {"c-runtime-started", "creation, loader, C runtime to the first constructor"},
+        {"static-constructors", "the other static constructors, to wWinMain"},
+        {"launch-record", "QZ_LAUNCHER_LOG looked up"},
+        {"thread-locale-and-window-manager", "thread locale, DefWindowProcW"},
+        {"command-line", "command line split into arguments"},
+        {"settings", "settings read: product, layered store, per-user file"},
+        {"single-instance-role", "single-instance role"},
+        {"runtime-search", "runtime search (\"JRE Path\"), library architecture"},
+        {"runtime-environment", "QZ_JVM_PATH, QZ_JVM_HOME, \"Path\""},
+        {"splash", "splash settings"},
+        {"jvm-library", "jvm.dll loaded, its entry points found"},
+        {"vm-options", "VM options assembled (a settings store)"},
+        {"startup-cache", "start-up cache considered"},
+        {"vm-thread-stack-size", "VM thread's stack size"},
+        {"vm-thread-started", "VM thread started"},
+        {"vm-creation-arguments", "the VM's arguments made"},
+    };
+    for (const auto& [name, description] : kSteps)
+        if (step == name) return description;
+    return "";
+}
+
+// The median cost of each step over the launches of a step-timed copy: the
+// first step from the process's creation, each other one from the step
+// before it. Launches whose steps differ from the first one's are left out.
+StepTimes medianStepCosts(const std::vector<Figures>& runs) {
+    StepTimes costs;
+    if (runs.empty()) return costs;
+    const StepTimes& names = runs.front().steps;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        std::vector<double> values;
+        for (const auto& run : runs) {
+            if (run.steps.size() != names.size() || run.steps[i].first != names[i].first) continue;
+            values.push_back(run.steps[i].second - (i > 0 ? run.steps[i - 1].second : 0.0));
+        }
+        costs.emplace_back(names[i].first, median(values));
+    }
+    return costs;
+}
+
+// The plain launch against the minimal JVM host over one runtime, in rounds
+// of: this launcher, the host, the DefWindowProcW baseline, this launcher's
+// step-timed copy, and with another launcher that one and its step-timed
+// copy when it has one.
+void printAgainstJvmHost(const char* runtimeName, const RuntimeFigures& runtime, const Baseline& baseline,
+                         const std::wstring& other) {
+    const LauncherApplication plain(runtime, {});
+    const JvmHost host(runtime);
+    Application timed;
+    timed.launcher = testsupport::builtFile(L"launcher_step_times.exe");
+    timed.stepTimes = true;
+    const LauncherApplication timedPlain(runtime, timed);
+    std::vector<LaunchOne> programs = {[&] { return plain.launch(); }, [&] { return host.launch(); },
+                                       [&] { return baseline.launch(); }, [&] { return timedPlain.launch(); }};
+    std::optional<LauncherApplication> otherPlain, otherTimed;
+    if (!other.empty()) {
+        Application theirs;
+        theirs.launcher = other;
+        otherPlain.emplace(runtime, theirs);
+        programs.push_back([&] { return otherPlain->launch(); });
+        const std::wstring otherSteps = other.substr(0, other.find_last_of(L'\\') + 1) + L"launcher_step_times.exe";
+        if (testsupport::fileExists(otherSteps)) {
+            theirs.launcher = otherSteps;
+            theirs.stepTimes = true;
+            otherTimed.emplace(runtime, theirs);
+            programs.push_back([&] { return otherTimed->launch(); });
+        }
+    }
+    const auto runs = interleaveRounds(programs, kWarmUpPairs, kHostRounds);
+    std::printf("Plain launch (settings file, \"JRE Path\", one jar) against the minimal JVM host\n"
+                "(DefWindowProcW, jvm.dll by its full path, JNI_CreateJavaVM with one class path option)\n"
+                "over %s, %zu interleaved rounds after %d warm-up rounds\n",
+                runtimeName, runs[0].size(), kWarmUpPairs);
+    if (runs[0].empty()) return;
+    std::printf("  minimal JVM host, creation to JNI_CreateJavaVM:    median %7.1f ms\n", median(milliseconds(runs[1])));
+    std::printf("  launcher, creation to JNI_CreateJavaVM:            median %7.1f ms\n", median(milliseconds(runs[0])));
+    std::printf("  ratio launcher / host, median of the rounds:       %7.3f\n", median(ratios(runs[0], runs[1])));
+    if (otherPlain) {
+        std::vector<double> differences;
+        for (std::size_t i = 0; i < runs[0].size(); ++i)
+            differences.push_back(runs[0][i].milliseconds - runs[4][i].milliseconds);
+        std::printf("  the launcher %ls:\n", other.c_str());
+        std::printf("    creation to JNI_CreateJavaVM:                    median %7.1f ms\n",
+                    median(milliseconds(runs[4])));
+        std::printf("    ratio to the host, median of the rounds:         %7.3f\n", median(ratios(runs[4], runs[1])));
+        std::printf("    this launcher's difference, median of the rounds: %+6.1f ms\n", median(differences));
+    }
+    std::printf("  baseline (DefWindowProcW), creation to its entry:  median %7.1f ms\n", median(milliseconds(runs[2])));
+    const StepTimes ours = medianStepCosts(runs[3]);
+    const StepTimes theirs = otherTimed ? medianStepCosts(runs[5]) : StepTimes{};
+    std::printf("  each step of the launch, medians of its step-timed copy's rounds (ms):\n");
+    std::printf("    %-56s %8s%s\n", "step", "this", otherTimed ? "     other" : "");
+    double total = 0, otherTotal = 0;
+    for (const auto& [step, cost] : ours) {
+        total += cost;
+        std::printf("    %-56s %8.2f", stepDescription(step), cost);
+        const auto same = std::find_if(theirs.begin(), theirs.end(), [&](const auto& t) { return t.first == step; });
+        if (same != theirs.end()) {
+            otherTotal += same->second;
+            std::printf("  %8.2f", same->second);
+        }
+        std::printf("\n");
+    }
+    std::printf("    %-56s %8.2f", "sum of the medians", total);
+    if (otherTimed) std::printf("  %8.2f", otherTotal);
+    std::printf("\n\n");
 }
 
 } // namespace
@@ -363,15 +545,20 @@ int wmain(int argc, wchar_t** argv) {
     const TestRuntime runtime(testsupport::JvmVariant::Complete, script);
     const BareRuntime bare;
     const Baseline baseline;
-    if (const wchar_t* other = _wgetenv(L"BENCH_OTHER_LAUNCHER"); other && *other) printOtherLauncher(other, bare);
+    const wchar_t* other = _wgetenv(L"BENCH_OTHER_LAUNCHER");
+    const std::wstring otherLauncher = other ? other : L"";
+    printAgainstJvmHost("a bare JVM library that only takes the figures", figuresOf(bare), baseline, otherLauncher);
+    printAgainstJvmHost("the test runtime", figuresOf(runtime), baseline, otherLauncher);
+    if (argc == 2 && std::wstring(argv[1]) == L"--jvm-host") return 0;
     const LauncherApplication plain(figuresOf(runtime), {});
     printPlainLaunch("the test runtime", plain, baseline);
     printPlainLaunch("a bare JVM library that only takes the figures", LauncherApplication(figuresOf(bare), {}),
                      baseline);
 
-    std::printf("Growth with the work over the test runtime, medians of %d interleaved pairs\n", kGrowthPairs);
+    std::printf("Growth with the work over the test runtime, medians of %d interleaved pairs (%d for the\n"
+                "embedded settings)\n", kGrowthPairs, kPairs);
     const LauncherApplication embedded(figuresOf(runtime), {L"app.jar", L"", true, true});
-    printGrowth("the same settings embedded", 0, embedded, plain);
+    printGrowth("the same settings embedded", 0, embedded, plain, kPairs);
     // Every other launch here has QZ_LAUNCHER_LOG unset; this one names a file.
     const LauncherApplication recorded(figuresOf(runtime), {L"app.jar", L"", true, false, L"", true});
     (void)recorded.launch();

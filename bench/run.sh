@@ -7,7 +7,8 @@
 # Usage: bench/run.sh, after "cmake --preset windows".
 # BENCH_OTHER_LAUNCHER=path/to/launcher.exe bench/run.sh also compares the
 # plain launch of that build of the launcher (one made before a change, say)
-# with this one's.
+# with this one's, and the cost of each of its steps when the
+# launcher_step_times.exe of its build sits beside it.
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$root/build/windows

@@ -23,5 +23,13 @@ const EmbeddedSettings& Launcher::embeddedSettings() const {
 }
 
 LayeredSettingsFile Launcher::openLayeredSettings(const std::wstring& path) const {
-    return LayeredSettingsFile(path, embeddedSettings(), record);
+    return LayeredSettingsFile(path, embeddedSettings(), record, settingsFileIndex(path));
+}
+
+// A launch opens some five stores over its settings file: one listing of its
+// sections and keys serves them all, as long as the file stays as it was.
+std::shared_ptr<SettingsFileIndex> Launcher::settingsFileIndex(const std::wstring& path) const {
+    if (!sharedSettingsIndex || sharedSettingsIndex->path() != path)
+        sharedSettingsIndex = std::make_shared<SettingsFileIndex>(path);
+    return sharedSettingsIndex;
 }

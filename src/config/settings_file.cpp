@@ -26,37 +26,56 @@ bool mayBeSameName(const std::wstring& a, const std::wstring& b) {
 
 } // namespace
 
-bool ProfileSettingsFile::mayHold(const std::wstring& section, const std::wstring& key) const {
+bool SettingsFileIndex::mayHold(const std::wstring& section, const std::wstring& key) {
     // Lines before the first section header form a section without a name,
     // which the list of section names leaves out.
     if (section.empty() || section.front() == L' ' || section.back() == L' ') return true;
-    if (!index_) {
-        index_.emplace();
-        fileSize_ = platform::profileFileSize(path());
-        for (std::wstring& name : platform::profileSectionNames(path())) {
-            auto same = std::find_if(index_->begin(), index_->end(),
+    if (!listed_) {
+        listed_ = true;
+        stamp_ = platform::profileFileStamp(path_);
+        for (std::wstring& name : platform::profileSectionNames(path_)) {
+            auto same = std::find_if(sections_.begin(), sections_.end(),
                                      [&](const ListedSection& listed) { return mayBeSameName(listed.name, name); });
-            if (same != index_->end())
+            if (same != sections_.end())
                 same->listedTwice = true;
             else
-                index_->push_back({std::move(name), false, std::nullopt});
+                sections_.push_back({std::move(name), false, std::nullopt});
         }
     }
-    for (ListedSection& listed : *index_) {
+    for (ListedSection& listed : sections_) {
         if (!mayBeSameName(listed.name, section)) continue;
         // Which of two sections of one name a key comes from, and which
         // names beyond ASCII match, is the profile functions' business.
         if (listed.listedTwice || beyondAscii(listed.name) || beyondAscii(section)) return true;
-        if (!listed.keys) listed.keys = platform::profileKeyNames(listed.name, path());
+        if (!listed.keys) listed.keys = platform::profileKeyNames(listed.name, path_);
         return std::any_of(listed.keys->begin(), listed.keys->end(),
                            [&](const std::wstring& name) { return mayBeSameName(name, key); });
     }
     return false;
 }
 
-void ProfileSettingsFile::forgetIndex() const {
-    index_.reset();
-    fileSize_.reset();
+std::optional<std::uint64_t> SettingsFileIndex::listedSize() const {
+    if (!stamp_) return std::nullopt;
+    return stamp_->size;
+}
+
+void SettingsFileIndex::forgetIfChanged() {
+    if (listed_ && platform::profileFileStamp(path_) != stamp_) forget();
+}
+
+void SettingsFileIndex::forget() {
+    listed_ = false;
+    sections_.clear();
+    stamp_.reset();
+}
+
+ProfileSettingsFile::ProfileSettingsFile(std::wstring path, const LaunchRecord& record, const char* sectionLayer,
+                                         std::shared_ptr<SettingsFileIndex> index)
+    : SettingsFile(std::move(path), record, sectionLayer), index_(std::move(index)) {
+    if (index_ && index_->path() == this->path())
+        index_->forgetIfChanged();
+    else
+        index_ = std::make_shared<SettingsFileIndex>(this->path());
 }
 
 platform::ErrorCode ProfileSettingsFile::readLeadingBytes(std::array<std::uint8_t, 4>& bytes) const {
@@ -102,11 +121,11 @@ std::wstring ProfileSettingsFile::readValue(const std::wstring& section, const s
 }
 
 std::wstring ProfileSettingsFile::readFileValue(const std::wstring& section, const std::wstring& key) const {
-    if (!mayHold(section, key)) return {};
+    if (!index_->mayHold(section, key)) return {};
     // No value is longer than the file, so a buffer of its size holds any
     // whole. A value that fills the buffer all the same (the file grew) may
     // have been cut: read it again with a buffer twice the size until it fits.
-    const std::uint64_t wholeFile = fileSize_.value_or(0) + 2;
+    const std::uint64_t wholeFile = index_->listedSize().value_or(0) + 2;
     std::vector<wchar_t> buffer(static_cast<std::size_t>(
         std::clamp<std::uint64_t>(wholeFile, kFirstBufferSize, kLargestBufferSize)));
     for (;;) {
@@ -121,12 +140,12 @@ std::wstring ProfileSettingsFile::readFileValue(const std::wstring& section, con
 std::vector<std::wstring> ProfileSettingsFile::sectionNames() const { return platform::profileSectionNames(path()); }
 
 bool ProfileSettingsFile::writeValue(const std::wstring& section, const std::wstring& key, const std::wstring& text) {
-    forgetIndex();
+    index_->forget();
     return platform::writeProfileString(section, key, text, path());
 }
 
 bool ProfileSettingsFile::deleteFile() {
-    forgetIndex();
+    index_->forget();
     return platform::deleteFile(path());
 }
 

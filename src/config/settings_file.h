@@ -6,9 +6,11 @@
 #include "config/embedded_settings.h"
 #include "core/launch_record.h"
 #include "platform/handles.h"
+#include "platform/profile.h"
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -64,17 +66,49 @@ private:
     const char* sectionLayer_;
 };
 
+// What a settings file holds by name: its sections and, each asked for on
+// first use, the keys of a section, with the file's size and last-write time
+// when it was listed. Each profile call opens the file anew, and a launch
+// asks for some forty keys of which a settings file holds a few: with the
+// index, a key the file plainly lacks reads empty without a call of its own.
+// The stores of a launch over one file share one index, and a store that
+// finds the file's size or time changed since the listing lists it again.
+class SettingsFileIndex {
+public:
+    explicit SettingsFileIndex(std::wstring path) : path_(std::move(path)) {}
+    [[nodiscard]] const std::wstring& path() const noexcept { return path_; }
+    // False only when the file certainly has no such key in such a section.
+    [[nodiscard]] bool mayHold(const std::wstring& section, const std::wstring& key);
+    // The file's size when it was listed; nullopt before, or when unknown.
+    [[nodiscard]] std::optional<std::uint64_t> listedSize() const;
+    // Forgets the listing when the file changed since it was made.
+    void forgetIfChanged();
+    void forget();
+
+private:
+    struct ListedSection {
+        std::wstring name;
+        bool listedTwice = false;
+        std::optional<std::vector<std::wstring>> keys;  // asked for on first use
+    };
+    std::wstring path_;
+    bool listed_ = false;
+    std::vector<ListedSection> sections_;
+    std::optional<platform::ProfileFileStamp> stamp_;
+};
+
 // Reads through GetPrivateProfileStringW with a growing buffer, so values of
-// any length come back whole. Each profile call opens the file anew, and a
-// launch asks for some forty keys of which a settings file holds a few: so
-// the store first asks once which sections the file has, and once per
-// section which keys, and a key the file plainly lacks reads empty without a
-// call of its own. Every value that is read still comes from
+// any length come back whole, asking only for keys that the file's index
+// does not rule out. Every value that is read still comes from
 // GetPrivateProfileStringW itself, into a buffer as large as the file, so
 // that a long value takes one call instead of one per doubling.
 class ProfileSettingsFile : public SettingsFile {
 public:
-    using SettingsFile::SettingsFile;
+    // A store with an index of its own, or one shared with the other stores
+    // over the same file.
+    explicit ProfileSettingsFile(std::wstring path, const LaunchRecord& record = LaunchRecord::closed(),
+                                 const char* sectionLayer = "section",
+                                 std::shared_ptr<SettingsFileIndex> index = nullptr);
     platform::ErrorCode readLeadingBytes(std::array<std::uint8_t, 4>& bytes) const override;
     [[nodiscard]] std::wstring readValue(const std::wstring& section, const std::wstring& key) const override;
     // The value as GetPrivateProfileStringW gives it, not recorded.
@@ -84,17 +118,7 @@ public:
     bool deleteFile() override;
 
 private:
-    // False only when the file certainly has no such key in such a section.
-    [[nodiscard]] bool mayHold(const std::wstring& section, const std::wstring& key) const;
-    void forgetIndex() const;
-
-    struct ListedSection {
-        std::wstring name;
-        bool listedTwice = false;
-        std::optional<std::vector<std::wstring>> keys;  // asked for on first use
-    };
-    mutable std::optional<std::vector<ListedSection>> index_;
-    mutable std::optional<std::uint64_t> fileSize_;
+    std::shared_ptr<SettingsFileIndex> index_;
 };
 
 // The settings file over the embedded settings: a value in the key's own
@@ -104,8 +128,9 @@ private:
 class LayeredSettingsFile : public ProfileSettingsFile {
 public:
     LayeredSettingsFile(std::wstring path, EmbeddedSettings embedded,
-                        const LaunchRecord& record = LaunchRecord::closed())
-        : ProfileSettingsFile(std::move(path), record), embedded_(std::move(embedded)) {}
+                        const LaunchRecord& record = LaunchRecord::closed(),
+                        std::shared_ptr<SettingsFileIndex> index = nullptr)
+        : ProfileSettingsFile(std::move(path), record, "section", std::move(index)), embedded_(std::move(embedded)) {}
     [[nodiscard]] std::wstring readValue(const std::wstring& section, const std::wstring& key) const override;
     // The value and the layer it came from.
     [[nodiscard]] LayeredValue readLayered(const std::wstring& section, const std::wstring& key) const;

@@ -109,8 +109,9 @@ bool Launcher::readSettingsFrom(const std::wstring& executable, const std::wstri
         record.note("executable", {{"path", executable}});
         record.note("settings file", {{"path", settingsFile}, {"found", platform::pathExists(settingsFile)}});
     }
+    sharedSettingsIndex.reset();  // listed anew for each reading of the settings
     {
-        const ProfileSettingsFile product(settingsFile, record);
+        const ProfileSettingsFile product(settingsFile, record, "section", settingsFileIndex(settingsFile));
         productCode = product.readValue(kProductSection, L"Product Code");
         upgradeCode = product.readValue(kProductSection, L"Upgrade Code");
         productName = product.readValue(kProductSection, L"Product Name");

@@ -1,5 +1,6 @@
 #include "core/launcher.h"
 
+#include "core/launch_steps.h"
 #include "platform/process.h"
 
 Launcher::~Launcher() {
@@ -20,14 +21,17 @@ Launcher::~Launcher() {
 }
 
 int runLauncherProcess(LauncherForm form) {
+    launchsteps::stamp("static-constructors");
     LaunchRecord record;
     record.openFromEnvironment();
+    launchsteps::stamp("launch-record");
     int exitCode = -1;
     const char* reason = nullptr;
     {
         Launcher launcher(record, form);
         platform::useSystemDefaultThreadLocale();
         platform::touchWindowManager();
+        launchsteps::stamp("thread-locale-and-window-manager");
         exitCode = launcher.initialise() ? launcher.run() : -1;
         reason = launcher.exitReason;
     }

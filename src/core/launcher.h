@@ -68,6 +68,8 @@ public:
     [[nodiscard]] const EmbeddedSettings& embeddedSettings() const;
     // A layered store on the settings file, its embedded table filled.
     [[nodiscard]] LayeredSettingsFile openLayeredSettings(const std::wstring& path) const;
+    // The index that the stores of this launch over the file share.
+    [[nodiscard]] std::shared_ptr<SettingsFileIndex> settingsFileIndex(const std::wstring& path) const;
 
     // ---- runtime discovery (discovery) ----
     [[nodiscard]] bool findJavaRuntime();
@@ -268,6 +270,8 @@ public:
     std::wstring upgradeCode;
     // The embedded settings, once deciphered; see embeddedSettings().
     mutable std::optional<EmbeddedSettings> embeddedTable;
+    // The settings file's index, shared by its stores; see settingsFileIndex().
+    mutable std::shared_ptr<SettingsFileIndex> sharedSettingsIndex;
     VmOptionList vmOptions;
     Marked<std::vector<std::wstring>> preferredVersions;
     Marked<std::wstring> jrePath;

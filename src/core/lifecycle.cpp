@@ -1,5 +1,6 @@
 #include "config/settings_paths.h"
 #include "core/launcher.h"
+#include "core/launch_steps.h"
 
 #include "platform/files.h"
 #include "platform/full_path.h"
@@ -31,12 +32,16 @@ bool Launcher::initialise() {
     };
     parseCommandLine(arguments);
     if (record.enabled()) recordStart(*this);
+    launchsteps::stamp("command-line");
     if (!readSettings()) return fail("settings-not-read");
+    launchsteps::stamp("settings");
     if (!decideInstanceRole()) return fail("arguments-not-handed-over");
+    launchsteps::stamp("single-instance-role");
     // A second instance has handed its arguments over: it only waits.
     if (singleInstance && !isFirstInstance) return true;
     if (overrideWorkingDir) setWorkingDirectory();
     if (!findJavaRuntime()) return fail("no-runtime-chosen");
+    launchsteps::stamp("runtime-search");
     return true;
 }
 
@@ -49,6 +54,7 @@ std::int32_t Launcher::run() {
         return -1;
     }
     prepareRuntimeEnvironment();
+    launchsteps::stamp("runtime-environment");
     // A console launch creates no window, a splash's neither.
     if (form == LauncherForm::Console) {
         record.note("splash", {{"kind", "none"}, {"reason", "console"}});
@@ -58,14 +64,18 @@ std::int32_t Launcher::run() {
         exitReason = "splash-settings-not-read";
         return 0;
     }
+    launchsteps::stamp("splash");
     if (!loadJvmLibrary(jvmLibraryPath)) {
         exitReason = "jvm-library-not-loaded";
         return -1;
     }
+    launchsteps::stamp("jvm-library");
     // After an empty class path (already reported) the VM is still created
     // with the options gathered so far.
     (void)assembleVmOptions();
+    launchsteps::stamp("vm-options");
     offerStartupCache();
+    launchsteps::stamp("startup-cache");
     return runVmThread();
 }
 

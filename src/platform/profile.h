@@ -31,9 +31,16 @@ bool writeProfileString(const std::wstring& section, const std::wstring& key, co
 // section, read whole, in the file's order.
 [[nodiscard]] std::vector<std::wstring> profileKeyNames(const std::wstring& section, const std::wstring& file);
 
-// The file's size in bytes (GetFileAttributesExW); nullopt when it cannot be
-// read. No value in it is longer, in UTF-16 units, than this.
-[[nodiscard]] std::optional<std::uint64_t> profileFileSize(const std::wstring& file);
+// The file's size in bytes and its last-write time (GetFileAttributesExW):
+// no value in it is longer, in UTF-16 units, than its size, and a file whose
+// size and time are those of an earlier look holds what it held then.
+struct ProfileFileStamp {
+    std::uint64_t size = 0;
+    std::uint64_t lastWrite = 0;  // in the platform's own units
+    bool operator==(const ProfileFileStamp&) const = default;
+};
+// nullopt when the file's attributes cannot be read.
+[[nodiscard]] std::optional<ProfileFileStamp> profileFileStamp(const std::wstring& file);
 
 // Up to count leading bytes of the file (CreateFileW, ReadFile); bytes past
 // the end of a shorter file are left as they are. 0 or a Windows error code.

@@ -261,10 +261,12 @@ std::vector<std::wstring> profileKeyNames(const std::wstring& section, const std
     return names;
 }
 
-std::optional<std::uint64_t> profileFileSize(const std::wstring& file) {
+std::optional<ProfileFileStamp> profileFileStamp(const std::wstring& file) {
     struct stat status {};
     if (stat(host::toNativePath(file).c_str(), &status) != 0) return std::nullopt;
-    return static_cast<std::uint64_t>(status.st_size);
+    return ProfileFileStamp{static_cast<std::uint64_t>(status.st_size),
+                            static_cast<std::uint64_t>(status.st_mtim.tv_sec) * 1000000000u +
+                                static_cast<std::uint64_t>(status.st_mtim.tv_nsec)};
 }
 
 ErrorCode readLeadingFileBytes(const std::wstring& file, std::uint8_t* bytes, std::size_t count) {

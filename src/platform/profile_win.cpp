@@ -81,10 +81,12 @@ std::vector<std::wstring> profileKeyNames(const std::wstring& section, const std
     });
 }
 
-std::optional<std::uint64_t> profileFileSize(const std::wstring& file) {
+std::optional<ProfileFileStamp> profileFileStamp(const std::wstring& file) {
     WIN32_FILE_ATTRIBUTE_DATA data{};
     if (!GetFileAttributesExW(profilePath(file).c_str(), GetFileExInfoStandard, &data)) return std::nullopt;
-    return (static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+    return ProfileFileStamp{(static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow,
+                            (static_cast<std::uint64_t>(data.ftLastWriteTime.dwHighDateTime) << 32) |
+                                data.ftLastWriteTime.dwLowDateTime};
 }
 
 ErrorCode readLeadingFileBytes(const std::wstring& file, std::uint8_t* bytes, std::size_t count) {

@@ -41,7 +41,7 @@ bool Launcher::startSplash() {
     if (!settingsPath) return false;
     std::wstring preferNative;
     {
-        const ProfileSettingsFile settings(*settingsPath, record);
+        const ProfileSettingsFile settings(*settingsPath, record, "section", settingsFileIndex(*settingsPath));
         splashImagePath = settings.readValue(L"Display", L"Splash Screen");
         splashShadowText = settings.readValue(L"Display", L"Splash Screen Shadow");
         preferNative = settings.readValue(L"Display", L"Preffer Native Splash Screen");

@@ -1,5 +1,6 @@
 #include "core/launcher.h"
 
+#include "core/launch_steps.h"
 #include "core/messages.h"
 #include "platform/library.h"
 #include "vmoptions/path_rules.h"

@@ -1,5 +1,6 @@
 #include "core/launcher.h"
 
+#include "core/launch_steps.h"
 #include "core/messages.h"
 #include "platform/threads.h"
 #include "vmhost/vm_end_watch.h"
@@ -72,6 +73,7 @@ void Launcher::settleVmThreadStackSize() {
 
 std::int32_t Launcher::runVmThread() {
     settleVmThreadStackSize();
+    launchsteps::stamp("vm-thread-stack-size");
     const std::size_t stackSize = vmThreadStackSize.value > 0 ? static_cast<std::size_t>(vmThreadStackSize.value) : 0;
     std::uint32_t code = 1;
     if (const platform::Thread thread = platform::Thread::start(&Launcher::vmThreadMain, this, stackSize)) {
@@ -106,6 +108,7 @@ void Launcher::forgetVmExit() {
 }
 
 std::uint32_t Launcher::vmThreadMain(void* argument) {
+    launchsteps::stamp("vm-thread-started");
     auto* launcher = static_cast<Launcher*>(argument);
     if (!launcher || !launcher->createVm() || !launcher->invokeMainClass()) return 1;
     // A service's VM ends on its own thread; the teardown then finds none.
@@ -144,6 +147,8 @@ bool Launcher::createVm() {
                             mainModule.map([](const std::wstring& module) {
                                 return formatMessage(loadMessage(MessageId::MainClassLoadFailed), module);
                             }));
+    launchsteps::stamp("vm-creation-arguments");
+    launchsteps::write();
     const jint result =
         createJavaVmEntry ? createJavaVmEntry(&javaVm, reinterpret_cast<void**>(&jniEnv), &arguments) : JNI_ERR;
     moduleWatch.reset();

@@ -11,7 +11,10 @@ Every image that ships (both launchers and their console builds, brand.exe,
 a branded executable) carries no symbol table and no debugging sections;
 --shipped checks only that, and the security flags, of each file given.
 
-Usage: check_executable.py <launcher.exe or launcher32.exe> <res folder> <x64|x86> [gui|console]
+The benchmark's step-timed copy of the launcher, when given, must hold the
+names of the steps it times, and the launcher none of them.
+
+Usage: check_executable.py <launcher.exe or launcher32.exe> <res folder> <x64|x86> [gui|console [<launcher_step_times.exe>]]
        check_executable.py --shipped <exe>..."""
 import pathlib
 import re
@@ -27,10 +30,17 @@ EXE = None
 RES = None
 ARCHITECTURE = None
 FORM = "gui"
+STEP_TIMED = None
 SHIPPED = []
 
 # IMAGE_SUBSYSTEM_WINDOWS_GUI and IMAGE_SUBSYSTEM_WINDOWS_CUI.
 SUBSYSTEMS = {"gui": 2, "console": 3}
+
+# Texts that only the timing of launch steps brings into an image
+# (bench/launch_steps.cpp, src/core/launch_steps.h): two step names and the
+# variable that names the file of the times.
+STEP_TIMING_TEXTS = (b"thread-locale-and-window-manager", b"vm-creation-arguments",
+                     "BENCH_STEP_TIMES".encode("utf-16-le"))
 
 # What each architecture's image is: machine, optional header magic (PE32+
 # or PE32) and the processor architecture its manifest names.
@@ -366,6 +376,15 @@ class ExecutableImage(unittest.TestCase):
         # A delay-load import would go through the search path by name.
         self.assertEqual(delayed, set(), "delay-load imports")
 
+    def test_carries_no_step_timing(self):
+        image = pathlib.Path(EXE).read_bytes()
+        for text in STEP_TIMING_TEXTS:
+            self.assertNotIn(text, image)
+        if STEP_TIMED:
+            timed = pathlib.Path(STEP_TIMED).read_bytes()
+            for text in STEP_TIMING_TEXTS:
+                self.assertIn(text, timed, "the step-timed copy")
+
     def test_installs_no_console_control_handler(self):
         """Ctrl+C and Ctrl+Break are the VM's to handle: a handler of the
         launcher's could keep its shutdown hooks from running."""
@@ -604,6 +623,7 @@ if __name__ == "__main__":
         sys.exit(0 if unittest.TextTestRunner(verbosity=2).run(suite).wasSuccessful() else 1)
     EXE, RES, ARCHITECTURE = sys.argv[1], pathlib.Path(sys.argv[2]), sys.argv[3]
     FORM = sys.argv[4] if len(sys.argv) > 4 else "gui"
+    STEP_TIMED = sys.argv[5] if len(sys.argv) > 5 else None
     SHIPPED = [EXE]
     if ARCHITECTURE not in ARCHITECTURES:
         sys.exit(f"unknown architecture {ARCHITECTURE!r}; expected one of {sorted(ARCHITECTURES)}")

@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
+#include <memory>
 #include <string>
 
 namespace {
@@ -228,6 +231,39 @@ TEST_F(SettingsFileTest, LeadingBytesAndDeletion) {
     EXPECT_FALSE(portable::exists(path));
     EXPECT_EQ(file.readLeadingBytes(lead), 2u) << "ERROR_FILE_NOT_FOUND";
     EXPECT_FALSE(file.deleteFile());
+}
+
+// The stores of a launch share one index of the file's sections and keys:
+// a store opened after the file changed (another size, or another time),
+// or after a write through any of them, lists it again, so that no key the
+// file holds reads empty; a store over another file keeps an index of its own.
+TEST_F(SettingsFileTest, StoresSharingAnIndexReadTheFileAsItIsWhenEachOpens) {
+    const std::wstring path = write(L"shared.ini", L"[Application]\r\nCmd=one\r\n");
+    const auto index = std::make_shared<SettingsFileIndex>(path);
+    const ProfileSettingsFile first(path, LaunchRecord::closed(), "section", index);
+    EXPECT_EQ(first.readValue(L"Application", L"Cmd"), L"one");
+    EXPECT_EQ(first.readValue(L"Display", L"Splash Screen"), L"");
+
+    write(L"shared.ini", L"[Application]\r\nCmd=one\r\n[Display]\r\nSplash Screen=s.png\r\n");
+    const ProfileSettingsFile grown(path, LaunchRecord::closed(), "section", index);
+    EXPECT_EQ(grown.readValue(L"Display", L"Splash Screen"), L"s.png");
+
+    // The same size, another section: told apart by the file's time.
+    const auto before = std::filesystem::last_write_time(portable::nativePath(path));
+    write(L"shared.ini", L"[Application]\r\nCmd=one\r\n[Displax]\r\nSplash Screen=s.png\r\n");
+    std::filesystem::last_write_time(portable::nativePath(path), before + std::chrono::seconds(2));
+    const ProfileSettingsFile renamed(path, LaunchRecord::closed(), "section", index);
+    EXPECT_EQ(renamed.readValue(L"Displax", L"Splash Screen"), L"s.png");
+    EXPECT_EQ(renamed.readValue(L"Display", L"Splash Screen"), L"");
+
+    ProfileSettingsFile writer(path, LaunchRecord::closed(), "section", index);
+    ASSERT_TRUE(writer.writeValue(L"Java Runtime Environment", L"JRE Path", L"C:\\jre"));
+    EXPECT_EQ(first.readValue(L"Java Runtime Environment", L"JRE Path"), L"C:\\jre");
+
+    const std::wstring other = write(L"other.ini", L"[Java Runtime Environment]\r\nMain Class=a.B\r\n");
+    const ProfileSettingsFile elsewhere(other, LaunchRecord::closed(), "section", index);
+    EXPECT_EQ(elsewhere.readValue(L"Java Runtime Environment", L"Main Class"), L"a.B");
+    EXPECT_EQ(first.readValue(L"Application", L"Cmd"), L"one");
 }
 
 // ---- the layered store ----
