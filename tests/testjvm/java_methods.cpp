@@ -9,6 +9,7 @@
 #include <cstdarg>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 namespace testjvm {
 
@@ -179,6 +180,8 @@ struct HelperTarget {
     const wchar_t* outcome = nullptr;
 };
 
+HelperTarget found(std::wstring className) { return {std::move(className), {}, nullptr}; }
+
 HelperTarget helperTarget(jint mode, const std::wstring& what) {
     const Script& s = script();
     std::wstring applicationClass = s.mainClass;
@@ -186,7 +189,7 @@ HelperTarget helperTarget(jint mode, const std::wstring& what) {
         if (c == L'/') c = L'.';
     switch (mode) {
     case 1:
-        return {what};
+        return found(what);
     case 2: {
         // As the JDK's JarFile: the jar is opened by the name given.
         HANDLE jar = CreateFileW(what.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
@@ -198,21 +201,21 @@ HelperTarget helperTarget(jint mode, const std::wstring& what) {
         CloseHandle(jar);
         record("jar", {what, L"opened"});
         if (!s.jarNamesMainClass) return {{}, L"no main manifest attribute, in " + what, L"no Main-Class"};
-        return {applicationClass};
+        return found(applicationClass);
     }
     case 3: {
         const auto slash = what.find(L'/');
         const std::wstring module = what.substr(0, slash);
         if (slash != std::wstring::npos) {
             const std::wstring className = what.substr(slash + 1);
-            if (className == applicationClass) return {className};
+            if (className == applicationClass) return found(className);
             return {{}, L"Error: Could not find or load main class " + className + L" in module " + module, L"missing"};
         }
         if (!s.moduleNamesMainClass)
             return {{},
                     L"module " + module + L" does not have a ModuleMainClass attribute, use -m <module>/<main-class>",
                     L"no main class attribute"};
-        return {applicationClass};
+        return found(applicationClass);
     }
     default:
         return {{}, std::to_wstring(mode) + L": Unknown launch mode", L"unknown mode"};
