@@ -198,8 +198,11 @@ void Launcher::offerStartupCache() {
 
     // What makes an archive valid: the runtime, its version, the options
     // (the VM records class path, module path, collector and others), and
-    // each path entry as it is now.
-    std::string key = "startup cache 1\nruntime " + platform::toThreadAnsi(jvmLibraryPath.value);
+    // each path entry as it is now. The first line names the form of this
+    // key and of the check file's checksum: when either changes, archives
+    // kept by the old form are never offered, and they age out as new ones
+    // are made.
+    std::string key = "startup cache 2\nruntime " + platform::toThreadAnsi(jvmLibraryPath.value);
     appendFacts(key, *runtime);
     key += "\nversion " + platform::toThreadAnsi(*version) + "\nmechanism " + mechanismWord(*mechanism);
     std::vector<std::wstring> options;
