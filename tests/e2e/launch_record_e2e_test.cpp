@@ -48,11 +48,15 @@ using testsupport::TestRuntime;
 // ---- what a launch showed and what the runtime received ----
 
 // The runtime's record without what differs from one process to the next:
-// its process id, its age, its private bytes, the sequence and the times.
+// its process id, its age, its private bytes, the sequence and the times,
+// and the modules loaded when the VM is destroyed, which after a message box
+// depend on how far it had got when the test closed it (msimg32 comes
+// in one run and not in the next). The modules at the VM's creation stay.
 std::vector<std::wstring> comparableEvents(const RuntimeRecord& record) {
     std::vector<std::wstring> events;
     for (const auto& event : record.events()) {
-        if (event.name == "process-age" || event.name == "private-bytes") continue;
+        if (event.name == "process-age" || event.name == "private-bytes" || event.name == "modules-at-destroy")
+            continue;
         std::wstring text = testsupport::wide(event.name);
         const std::size_t fields = event.name == "load" ? 1 : event.fields.size();
         for (std::size_t i = 0; i < fields; ++i) text += L"\t" + event.fields[i].value_or(L"\\N");
