@@ -297,7 +297,13 @@ public:
     OwnConsole()
         : saved_{GetStdHandle(STD_INPUT_HANDLE), GetStdHandle(STD_OUTPUT_HANDLE), GetStdHandle(STD_ERROR_HANDLE)} {
         FreeConsole();
-        made_ = AllocConsole();
+        // Wine's AllocConsole starts a conhost.exe, and on a busy machine it
+        // once failed with ERROR_INTERNAL_ERROR: a few more tries, a moment
+        // apart, before the test gives up on a console.
+        for (int attempt = 0; attempt < 5 && !made_; ++attempt) {
+            if (attempt > 0) Sleep(200);
+            made_ = AllocConsole();
+        }
     }
     ~OwnConsole() {
         FreeConsole();
