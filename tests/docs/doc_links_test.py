@@ -2,17 +2,17 @@
 """The documentation's link check (tools/check-doc-links.py): GitHub's anchor
 rule, and which links it finds broken in a small tree of documents."""
 import contextlib
-import importlib.util
 import io
 import pathlib
+import runpy
 import sys
 import tempfile
+import types
 import unittest
 
 TOOL = pathlib.Path(__file__).resolve().parents[2] / "tools" / "check-doc-links.py"
-spec = importlib.util.spec_from_file_location("check_doc_links", TOOL)
-check = importlib.util.module_from_spec(spec)
-spec.loader.exec_module(check)
+# The tool's file name has hyphens, so it is run for its functions rather than imported.
+check = types.SimpleNamespace(**runpy.run_path(str(TOOL), run_name="check_doc_links"))
 
 GUIDE = """# The guide
 

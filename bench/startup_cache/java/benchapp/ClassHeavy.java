@@ -39,7 +39,7 @@ import java.nio.file.Path;
 import java.io.StringReader;
 import java.io.StringWriter;
 import javax.crypto.Cipher;
-import javax.crypto.spec.SecretKeySpec;
+import javax.crypto.SecretKey;
 import javax.xml.parsers.DocumentBuilderFactory;
 import javax.xml.xpath.XPathFactory;
 import javax.xml.transform.OutputKeys;
@@ -92,8 +92,14 @@ public final class ClassHeavy {
                 .format(new BigDecimal(sum).divide(new BigDecimal(7), 2, RoundingMode.HALF_EVEN));
         byte[] digest = MessageDigest.getInstance("SHA-256").digest(when.getBytes(StandardCharsets.UTF_8));
         Cipher cipher = Cipher.getInstance("AES/CBC/PKCS5Padding");
-        cipher.init(Cipher.ENCRYPT_MODE, new SecretKeySpec(java.util.Arrays.copyOf(digest, 16), "AES"),
-                new javax.crypto.spec.IvParameterSpec(new byte[16]));
+        // A raw key of the digest's first bytes; the cipher picks its own IV.
+        byte[] keyBytes = java.util.Arrays.copyOf(digest, 16);
+        SecretKey key = new SecretKey() {
+            @Override public String getAlgorithm() { return "AES"; }
+            @Override public String getFormat() { return "RAW"; }
+            @Override public byte[] getEncoded() { return keyBytes.clone(); }
+        };
+        cipher.init(Cipher.ENCRYPT_MODE, key);
         byte[] sealed = cipher.doFinal(when.getBytes(StandardCharsets.UTF_8));
         CRC32 crc = new CRC32();
         crc.update(sealed);
