@@ -20,11 +20,10 @@
 // same monotonic clock as this program's steady clock. BENCH_VM_PARAMETERS
 // is added to "Virtual Machine Parameters" of every launch, to try options.
 // Prints figures and asserts nothing.
-#include "platform/files.h"
 #include "platform/host_text.h"
 #include "scenario_runner.h"
 #include "statistics.h"
-#include "vmoptions/archive_checksum.h"
+#include "vmoptions/startup_cache.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -35,6 +34,7 @@
 #include <map>
 #include <optional>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -50,12 +50,20 @@ struct Application {
     // Pairs of launches in each round: a hello world's few milliseconds of
     // difference need more of them to stand out of the machine's noise.
     int pairsPerRound;
+    bool needsDisplay;
 };
 
 constexpr Application kApplications[] = {
-    {"hello world", "Hello.jar", "benchapp.Hello", 5},
-    {"Swing: JFrame, 1,000-row JTable", "SwingTable.jar", "benchapp.SwingTable", 1},
-    {"about 2,400 classes", "ClassHeavy.jar", "benchapp.ClassHeavy", 1},
+    {"hello world", "Hello.jar", "benchapp.Hello", 5, false},
+    {"Swing: JFrame, 1,000-row JTable", "SwingTable.jar", "benchapp.SwingTable", 1, true},
+    {"about 2,400 classes", "ClassHeavy.jar", "benchapp.ClassHeavy", 1, false},
+};
+
+// A launch that did not reach the end of main; what it printed is on
+// standard error already. Thrown so that the display and the temporary
+// folders go with their owners.
+struct LaunchFailed : std::runtime_error {
+    using std::runtime_error::runtime_error;
 };
 
 std::string extraParameters() {
@@ -97,7 +105,7 @@ public:
             std::fprintf(stderr, "%s on %s failed (exit code %d%s):\n%s%s\n", application_.title, jdk.name.c_str(),
                          result.exitCode, result.timedOut ? ", timed out" : "", result.output.c_str(),
                          result.error.c_str());
-            std::exit(1);
+            throw LaunchFailed(application_.title);
         }
         const std::chrono::steady_clock::time_point mainEnd{
             std::chrono::nanoseconds(std::strtoll(result.output.c_str() + at + marker.size(), nullptr, 10))};
@@ -173,16 +181,18 @@ ClassCount countClasses(const std::string& logFile) {
     return count;
 }
 
-// What the launcher's check of an archive before offering it costs: the
-// file mapped and checksummed, as it does (median of 9, the file cached).
-double checkMilliseconds(const fs::path& archive) {
+// What the launcher's check of an archive before offering it costs: its
+// check file read, its size and its checksum compared, as a launch does
+// (median of 9, the files cached); nullopt when the archive fails the check.
+std::optional<double> checkMilliseconds(const fs::path& archive) {
     std::vector<double> times;
     const std::wstring path = platform::host::fromUtf8(archive.string());
     for (int i = 0; i < 9; ++i) {
         const auto start = std::chrono::steady_clock::now();
-        const platform::MappedFile bytes = platform::MappedFile::openReadOnly(path);
-        volatile std::uint64_t checksum = archiveChecksum(std::span(bytes.data(), bytes.size()));
-        (void)checksum;
+        if (const char* failed = failedArchiveCheck(path, path + L".check")) {
+            std::fprintf(stderr, "%s fails the launcher's check: %s\n", archive.c_str(), failed);
+            return std::nullopt;
+        }
         times.push_back(bench::millisecondsSince(start));
     }
     return bench::median(times);
@@ -209,7 +219,7 @@ struct Comparison {
 
 } // namespace
 
-int main(int argc, char** argv) {
+int runBenchmark(int argc, char** argv) {
     const int rounds = argc > 1 ? std::atoi(argv[1]) : 21;
     const int trainings = argc > 2 ? std::atoi(argv[2]) : 5;
     const std::vector<Jdk> jdks = installedJdks();
@@ -218,7 +228,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     const VirtualDisplay display;
-    if (display.name().empty()) std::fprintf(stderr, "Xvfb did not start: the Swing application will fail\n");
+    if (display.name().empty()) std::fprintf(stderr, "Xvfb did not start: the Swing application is left out\n");
     const std::string parameters = extraParameters();
 
     std::printf("Startup Cache on real HotSpot: %d trainings, then %d interleaved rounds%s%s\n", trainings, rounds,
@@ -230,7 +240,8 @@ int main(int argc, char** argv) {
     std::deque<Comparison> comparisons;
     for (const Jdk& jdk : jdks)
         for (const Application& application : kApplications)
-            comparisons.emplace_back(jdk, application, parameters);
+            if (!application.needsDisplay || !display.name().empty())
+                comparisons.emplace_back(jdk, application, parameters);
 
     // The first launch's cost: each training into an empty cache folder; the
     // last one's archive serves the rounds.
@@ -248,7 +259,9 @@ int main(int argc, char** argv) {
             return 1;
         }
         comparison.archiveBytes = fs::file_size(*archive);
-        comparison.checkTime = checkMilliseconds(*archive);
+        const auto checkTime = checkMilliseconds(*archive);
+        if (!checkTime) return 1;
+        comparison.checkTime = *checkTime;
         comparison.archiveWritten = fs::last_write_time(*archive);
     }
 
@@ -322,4 +335,12 @@ int main(int argc, char** argv) {
     }
     std::printf("load average at the end: %s\n", loadAverage().c_str());
     return 0;
+}
+
+int main(int argc, char** argv) {
+    try {
+        return runBenchmark(argc, argv);
+    } catch (const LaunchFailed&) {
+        return 1;
+    }
 }

@@ -1,6 +1,5 @@
 #include "core/launcher.h"
 
-#include "core/launch_steps.h"
 #include "core/messages.h"
 #include "platform/library.h"
 #include "vmoptions/path_rules.h"

@@ -39,22 +39,6 @@ void appendFacts(std::string& key, const platform::FileFacts& facts) {
            std::to_string(facts.identity.volumeSerial) + ' ' + std::to_string(facts.identity.fileIndex);
 }
 
-// The archive's bytes against what was kept when it was made; nullptr when
-// they agree, else the word of the check that failed.
-const char* failedArchiveCheck(const std::wstring& archive, const std::wstring& checkFile) {
-    const platform::MappedFile checkText = platform::MappedFile::openReadOnly(checkFile);
-    if (!checkText) return "no-checksum";
-    const auto kept =
-        parseArchiveCheck(std::string_view(reinterpret_cast<const char*>(checkText.data()), checkText.size()));
-    if (!kept) return "checksum-unreadable";
-    const auto facts = platform::fileFacts(archive);
-    if (!facts || facts->size != kept->size) return "size-differs";
-    const platform::MappedFile bytes = platform::MappedFile::openReadOnly(archive);
-    if (!bytes) return "archive-unreadable";
-    if (archiveChecksum(std::span(bytes.data(), bytes.size())) != kept->checksum) return "checksum-differs";
-    return nullptr;
-}
-
 bool deleteArchiveFile(const std::wstring& path) {
     platform::makeWritable(path);
     return platform::deleteFile(path);
@@ -171,6 +155,20 @@ std::optional<ArchiveCheck> parseArchiveCheck(std::string_view text) {
     check.size = size;
     check.checksum = checksum;
     return check;
+}
+
+const char* failedArchiveCheck(const std::wstring& archive, const std::wstring& checkFile) {
+    const platform::MappedFile checkText = platform::MappedFile::openReadOnly(checkFile);
+    if (!checkText) return "no-checksum";
+    const auto kept =
+        parseArchiveCheck(std::string_view(reinterpret_cast<const char*>(checkText.data()), checkText.size()));
+    if (!kept) return "checksum-unreadable";
+    const auto facts = platform::fileFacts(archive);
+    if (!facts || facts->size != kept->size) return "size-differs";
+    const platform::MappedFile bytes = platform::MappedFile::openReadOnly(archive);
+    if (!bytes) return "archive-unreadable";
+    if (archiveChecksum(std::span(bytes.data(), bytes.size())) != kept->checksum) return "checksum-differs";
+    return nullptr;
 }
 
 // ---- the launcher's part ----

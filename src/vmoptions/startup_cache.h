@@ -53,6 +53,11 @@ struct ArchiveCheck {
 [[nodiscard]] std::string formatArchiveCheck(const ArchiveCheck& check);
 [[nodiscard]] std::optional<ArchiveCheck> parseArchiveCheck(std::string_view text);
 
+// The archive's bytes against what its check file kept when it was made:
+// nullptr when they agree, else the word of the check that failed (as the
+// launch record names it).
+[[nodiscard]] const char* failedArchiveCheck(const std::wstring& archive, const std::wstring& checkFile);
+
 // The launch's state of the cache: what the VM was offered, kept until the
 // VM has ended.
 struct StartupCache {
