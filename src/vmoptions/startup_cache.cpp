@@ -240,8 +240,11 @@ void Launcher::offerStartupCache() {
     if (platform::fileExists(files.archive)) {
         if (const char* failed = failedArchiveCheck(files.archive, checkFile)) {
             deleteArchive(files.archive, checkFile);
-            record.note("startup cache", {{"refused", files.archive}, {"reason", failed},
-                                          {"deleted", !platform::fileExists(files.archive)}});
+            const bool deleted = !platform::fileExists(files.archive);
+            record.note("startup cache", {{"refused", files.archive}, {"reason", failed}, {"deleted", deleted}});
+            // Still there (held open, denied): it must not be offered, nor
+            // can a new one take its name.
+            if (!deleted) return refuse("damaged-archive-not-deleted");
         }
     } else {
         // A check file without its archive is left from a launch that was

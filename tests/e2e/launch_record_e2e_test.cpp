@@ -838,6 +838,57 @@ TEST_P(StartupCacheOptions, AreThoseOfTheRuntimesVersionRange) {
 INSTANTIATE_TEST_SUITE_P(Cases, StartupCacheOptions, testing::ValuesIn(kStartupCacheCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A damaged archive that another program holds open cannot be deleted: the
+// runtime is offered no cache at all rather than that file, and the launch
+// once the file is free deletes it and makes a new one.
+TEST(StartupCacheDamage, AnArchiveThatCannotBeDeletedIsNeverOffered) {
+    TestApplication app{L"cache-held"};
+    TestRuntime runtime{testsupport::JvmVariant::Complete, mainScript()};
+    testsupport::writeFile(runtime.home() + L"\\release", "JAVA_VERSION=\"17.0.15\"\n");
+    app.writeSettings({{L"Java Runtime Environment", L"JRE Path", runtime.home()},
+                       {L"Class Path", L"Class Path", L"C:\\app\\app.jar"},
+                       {L"Java Runtime Environment", L"Startup Cache", L"Yes"}});
+    TempFolder local{L"localappdata"};
+    TempFolder records{L"records"};
+    const std::vector<std::wstring> before = {L"-Djava.class.path=C:\\app\\app.jar;"};
+    const auto launchRecorded = [&](const wchar_t* name) {
+        const std::wstring path = records / name;
+        Observed observed = launch(app.executable, app.folder.path(), &runtime, path, {{L"LOCALAPPDATA", local.path()}});
+        EXPECT_EQ(observed.outcome.exitCode, 0u);
+        return std::make_pair(std::move(observed), linesAbout(parseLaunchRecord(testsupport::readFile(path)),
+                                                              "startup cache"));
+    };
+
+    const auto [first, firstLines] = launchRecorded(L"first.log");
+    ASSERT_FALSE(firstLines.empty());
+    const std::wstring pending = firstLines[0]["making"];
+    const std::wstring archive = pending.substr(0, pending.rfind(L'-')) + L".jsa";
+    testsupport::writeFile(archive, "an archive's bytes, changed since");
+    testsupport::writeFile(archive + L".check", formatArchiveCheck({33, 0x0123456789abcdefull}));
+
+    {
+        // Open as a program that shares no deletion.
+        const HANDLE held = CreateFileW(archive.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0,
+                                        nullptr);
+        ASSERT_NE(held, INVALID_HANDLE_VALUE);
+        const auto [refused, refusedLines] = launchRecorded(L"held.log");
+        CloseHandle(held);
+        EXPECT_TRUE(cacheOptions(refused.runtime, before).empty()) << printed(refusedLines);
+        ASSERT_EQ(refusedLines.size(), 2u) << printed(refusedLines);
+        EXPECT_EQ(refusedLines[0]["refused"], archive);
+        EXPECT_EQ(refusedLines[0]["reason"], L"checksum-differs");
+        EXPECT_EQ(refusedLines[0]["deleted"], L"no");
+        EXPECT_EQ(refusedLines[1]["used"], L"no");
+        EXPECT_EQ(refusedLines[1]["reason"], L"damaged-archive-not-deleted");
+    }
+
+    const auto [freed, freedLines] = launchRecorded(L"freed.log");
+    ASSERT_GE(freedLines.size(), 2u) << printed(freedLines);
+    EXPECT_EQ(freedLines[0]["deleted"], L"yes");
+    EXPECT_EQ(freedLines[1]["making"].rfind(archive.substr(0, archive.size() - 4), 0), 0u) << printed(freedLines);
+    EXPECT_FALSE(testsupport::fileExists(archive));
+}
+
 // A registered runtime's version is the registry entry's, whatever its
 // release file says.
 TEST(StartupCacheVersion, IsTheRegistryEntrysThatChoseTheRuntime) {
